@@ -1,0 +1,162 @@
+#pragma once
+// Scenario scripts read into checked commands. A script is parsed whole before any frame runs,
+// so a typo on line 40 is reported before the first 39 lines have done anything. The runner
+// switches over Command::cmd; every field a command uses is listed next to its Cmd below, and
+// anything this parser lets through (paths, numbers, addresses) is already in a valid form.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gh::scenario {
+
+enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Approx };  // ==  !=  <  <=  >  >=  ~=
+
+// A value as written in the script. Literals are final; Variable and Read are looked up when the
+// command runs.
+struct Value {
+  enum class Kind {
+    Number,
+    Bool,
+    String,
+    Vector,
+    Object,    // @OBJ
+    Null,      // null
+    Name,      // a bare word such as an enumeration value: Hard
+    Variable,  // $NAME, $NAME+2, $NAME-1.5
+    Read,      // {OBJ PATH}
+  };
+  Kind kind = Kind::Null;
+  double number = 0;              // Number; Variable: the offset (+2 -> 2, -1.5 -> -1.5, none -> 0)
+  bool boolean = false;           // Bool
+  std::string text;               // String: content, unescaped; Object: the address after '@';
+                                  // Name: the word; Variable: NAME without '$'; Read: OBJ
+  std::string path;               // Read: PATH, accepted by ParsePath
+  std::array<double, 3> vec{};    // Vector: x, y, z
+
+  friend bool operator==(const Value&, const Value&) = default;
+};
+
+enum class PrefsType { Int, Float, String };
+
+// Fields each command fills; the others keep their defaults. OBJ addresses are kept as written
+// (without quotes): Name, A/B/C, #Tag or *Type. PATHs are accepted by ParsePath.
+enum class Cmd {
+  Seed,               // integer = N (0 .. 2^64-1)
+  FrameTime,          // number = DT (> 0)
+  PrefsClear,         // -
+  PrefsSet,           // prefsType; name = KEY; values[0] = VALUE: Int -> a 32-bit whole Number,
+                      //   Float -> a Number within float range, String -> String; any of them
+                      //   may instead be a Variable or Read, checked when it runs
+  Load,               // name = SCENE
+  Frames,             // integer = N
+  Seconds,            // number = T (>= 0)
+  Until,              // object, path, op, values[0], tolerance; maxSeconds = T (default 60)
+  Set,                // object, path, values[0]
+  Let,                // name = NAME (without '$'), object, path
+  Get,                // object, path
+  Call,               // object, path = COMPONENT.METHOD (last step has no index), values = ARGs
+  Send,               // object, name = MESSAGE, values = [ARG] (zero or one)
+  Broadcast,          // name = MESSAGE, values = [ARG] (zero or one)
+  Activate,           // object
+  Deactivate,         // object
+  Destroy,            // object
+  Spawn,              // name = TEMPLATE; newName = NAME or empty; hasPosition, xyz = at x y z
+  Create,             // newName = NAME; object2 = parent OBJ of "under OBJ", empty for a root
+  Add,                // object, name = TYPE
+  Teleport,           // object, xyz, yaw (degrees) if given
+  TeleportBy,         // object, xyz = offset
+  Place,              // object, number = DIST (>= 0), angle = ANGLE (degrees), object2 = OBJ2
+  Press,              // name = button
+  Hold,               // name = button
+  Release,            // name = button
+  Axis,               // name = axis, number = VALUE
+  KeyDown,            // name = KEY
+  KeyUp,              // name = KEY
+  Tap,                // name = KEY
+  Click,              // object
+  Choose,             // object, integer = INDEX (fits an int)
+  Slide,              // object, number = VALUE
+  ExpectLog,          // text
+  ExpectLogContains,  // text
+  ExpectNoLog,        // text
+  ExpectValue,        // object, path, op, values[0], tolerance
+  ExpectExists,       // object
+  ExpectMissing,      // object
+  ExpectActive,       // object
+  ExpectInactive,     // object
+  ExpectCount,        // name = TYPE, op, values[0] (a whole Number >= 0, a Variable or a Read)
+  ExpectScene,        // name = SCENE
+  ExpectTimescale,    // op, values[0] (Number, Variable or Read)
+  ExpectPrefs,        // name = KEY, op, values[0] (Number, String, Variable or Read), tolerance
+  ExpectPrefsAbsent,  // name = KEY
+  ExpectAlpha,        // object, op, values[0] (Number, Variable or Read), tolerance
+  ExpectText,         // object, text
+  Screenshot,         // text = FILE
+};
+
+// Comparisons (Until, ExpectValue, ExpectCount, ExpectTimescale, ExpectPrefs, ExpectAlpha):
+// <, <=, >, >= always take a Number, Variable or Read; so does ~=, which in Until and ExpectValue
+// may also take a Vector. == and != take any value unless the Cmd above narrows it.
+struct Command {
+  Cmd cmd = Cmd::Frames;
+  int line = 0;  // 1-based line in the script
+  std::string object;
+  std::string object2;
+  std::string path;
+  std::string name;
+  std::string newName;
+  std::string text;
+  std::vector<Value> values;
+  Op op = Op::Eq;
+  double tolerance = 1e-4;  // ~=: as written; other ops keep the float tolerance of ==
+  std::uint64_t integer = 0;
+  double number = 0;
+  double angle = 0;
+  double maxSeconds = 60;
+  std::array<double, 3> xyz{};
+  bool hasPosition = false;
+  std::optional<double> yaw;
+  PrefsType prefsType = PrefsType::Int;
+
+  friend bool operator==(const Command&, const Command&) = default;
+};
+
+struct Script {
+  std::string file;
+  std::vector<Command> commands;
+};
+
+struct ParseError {
+  std::string message;  // "FILE:LINE: what is wrong"
+  int line = 0;         // 0 when the file itself could not be read
+};
+
+// Stops at the first line that cannot be parsed. Also rejects a $NAME used before any
+// "let NAME": scripts run straight through, so that would fail on every run.
+std::variant<Script, ParseError> ParseScript(std::string_view text, std::string_view fileName);
+// The file's path as given is the FILE of messages; an unreadable file is "FILE:0: ...".
+std::variant<Script, ParseError> LoadScript(const std::filesystem::path& file);
+
+// Prints a value the way a script writes it; parsing the result gives the same value back.
+std::string FormatValue(const Value& value);
+std::string_view FormatOp(Op op);
+// The command's form as documented, e.g. "until OBJ PATH OP VALUE [max T]".
+std::string_view Usage(Cmd cmd);
+
+// COMPONENT.FIELD[.FIELD...]: the first step is the component class and has no index; each
+// later step may carry one non-negative index: ZUL_InventoryManager.lootSlots[1].itemQuantity.
+struct PathSegment {
+  std::string name;
+  std::optional<int> index;
+
+  friend bool operator==(const PathSegment&, const PathSegment&) = default;
+};
+std::optional<std::vector<PathSegment>> ParsePath(std::string_view path);
+
+}  // namespace gh::scenario
