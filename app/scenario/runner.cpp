@@ -31,6 +31,9 @@ class RecordingLog final : public LogSink {
   std::ostream& err_;
 };
 
+// A bound on one command's frames: a day of play at 60 frames per second, and far past any test.
+constexpr std::uint64_t kMaxFrames = 100'000'000;
+
 // A failure of the running command, already worded.
 struct Failure {
   std::string message;
@@ -337,7 +340,10 @@ gh::Value Runner::StoredValue(const std::string& key) const {
 void Runner::Execute(const Command& c) {
   switch (c.cmd) {
     case Cmd::Seed: engine_.random().Seed(c.integer); break;
-    case Cmd::FrameTime: frameTime_ = static_cast<float>(c.number); break;
+    case Cmd::FrameTime:
+      if (!(c.number >= 1e-6 && c.number <= 10)) Fail("frametime takes 0.000001 to 10 seconds, got " + FormatFloat(c.number));
+      frameTime_ = static_cast<float>(c.number);
+      break;
     case Cmd::PrefsClear: config_.store->Clear(); break;
     case Cmd::PrefsSet: {
       gh::Value v = Evaluate(c.values.at(0));
@@ -362,10 +368,20 @@ void Runner::Execute(const Command& c) {
       if (!err.empty()) Fail("cannot load scene " + c.name + ": " + err);
       break;
     }
-    case Cmd::Frames: Advance(static_cast<std::int64_t>(c.integer)); break;
-    case Cmd::Seconds: Advance(std::llround(c.number / frameTime_)); break;
+    case Cmd::Frames:
+      if (c.integer > kMaxFrames) Fail("frames takes at most " + std::to_string(kMaxFrames) + " frames");
+      Advance(static_cast<std::int64_t>(c.integer));
+      break;
+    case Cmd::Seconds: {
+      double n = std::round(c.number / frameTime_);
+      if (!(n <= static_cast<double>(kMaxFrames))) Fail("seconds asks for more than " + std::to_string(kMaxFrames) + " frames");
+      Advance(static_cast<std::int64_t>(n));
+      break;
+    }
     case Cmd::Until: {
-      auto limit = static_cast<std::int64_t>(std::ceil(c.maxSeconds / frameTime_ - 1e-9));
+      double frames = std::ceil(c.maxSeconds / frameTime_ - 1e-9);
+      if (!(frames <= static_cast<double>(kMaxFrames))) Fail("until waits for more than " + std::to_string(kMaxFrames) + " frames");
+      auto limit = static_cast<std::int64_t>(frames);
       std::string last;
       for (std::int64_t frame = 0;; ++frame) {
         try {

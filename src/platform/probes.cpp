@@ -50,7 +50,8 @@ void Counter::Reflect(ClassBuilder<Counter>& c) {
       .method<&Counter::StartTicking>("StartTicking")
       .method<&Counter::StopTicking>("StopTicking")
       .method<&Counter::Countdown>("Countdown")
-      .method<&Counter::SpawnCopy>("SpawnCopy");
+      .method<&Counter::SpawnCopy>("SpawnCopy")
+      .method<&Counter::Roll>("Roll");
 }
 
 void Counter::Countdown(int times, float period) { StartSequence(CountdownSteps(times, period)); }
@@ -64,6 +65,14 @@ Sequence Counter::CountdownSteps(int times, float period) {
 
 void Counter::SpawnCopy() {
   if (spawnTemplate) engine().Spawn(spawnTemplate);
+}
+
+void Counter::Roll(int times) {
+  for (int i = 0; i < times; ++i) {
+    int n = engine().random().Range(0, 100);
+    float f = engine().random().Range(0.0f, 1.0f);
+    engine().Log("roll " + std::to_string(n) + " " + FormatFloat(f));
+  }
 }
 
 void Spinner::Update() {

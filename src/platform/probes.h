@@ -80,6 +80,8 @@ class Counter : public Component {
   // Logs "<name> tick N" once per `period` seconds of game time, `times` times.
   void Countdown(int times, float period);
   void SpawnCopy();
+  // Logs `times` draws of the engine's generator: "roll <int in [0,100)> <float in [0,1]>".
+  void Roll(int times);
 
   void Awake() override { ++instances; }
   void OnDestroy() override { --instances; }
