@@ -43,6 +43,32 @@ namespace gh {
 class Engine;
 struct SceneData;
 class SceneLibrary;
+class Physics;
+class Navigation;
+class Audio;
+class Animation;
+class Interface;
+class ImmediateInterface;
+class Localization;
+class Application;
+class Advertising;
+class Analytics;
+
+// The services game code reaches through the engine. Each interface is declared in its own
+// platform header and implemented by a backend; the application sets what it has. Components
+// read these once (in Awake) and keep the pointer.
+struct Services {
+  Physics* physics = nullptr;
+  Navigation* navigation = nullptr;
+  Audio* audio = nullptr;
+  Animation* animation = nullptr;
+  Interface* ui = nullptr;
+  ImmediateInterface* immediate = nullptr;
+  Localization* localization = nullptr;
+  Application* application = nullptr;
+  Advertising* advertising = nullptr;
+  Analytics* analytics = nullptr;
+};
 
 // A service that runs at fixed points of the frame (physics, animation, rendering ...).
 class EngineService {
@@ -93,6 +119,8 @@ class Engine {
   bool hasStore() const { return store_ != nullptr; }
   const std::filesystem::path& contentDir() const { return contentDir_; }
   SceneLibrary& scenes() { return *scenes_; }
+  Services& services() { return serviceSet_; }
+  const Services& services() const { return serviceSet_; }
   void AddService(EngineService& service) { services_.push_back(&service); }
   void RemoveService(EngineService& service);
 
@@ -215,6 +243,7 @@ class Engine {
   SlotTable slots_;
   std::unique_ptr<SceneLibrary> scenes_;
   std::vector<EngineService*> services_;
+  Services serviceSet_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // ownership; order not meaningful
   std::vector<GameObject*> roots_;                    // scene order
