@@ -5,7 +5,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libfmt-dev
-  libbullet-dev librecast-dev libopenal-dev
+  libbullet-dev librecast-dev libopenal-dev libimgui-dev
   libgtest-dev libbenchmark-dev
 )
 
