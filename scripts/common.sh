@@ -6,6 +6,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libfmt-dev
   libbullet-dev librecast-dev libopenal-dev libimgui-dev
+  libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri xvfb xauth
   libgtest-dev libbenchmark-dev
 )
 

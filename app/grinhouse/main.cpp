@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "app/scenario/runner.h"
+#include "src/platform/backends/sdl_gl/graphics.h"
 #include "src/platform/backends/sqlite/sqlite_store.h"
 #include "src/platform/probes.h"
+#include "src/platform/render.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +28,31 @@ fs::path DefaultDataDir() {
 }
 
 // Every component class the game knows.
-void RegisterAll(gh::ClassRegistry& registry) { gh::RegisterProbeComponents(registry); }
+void RegisterAll(gh::ClassRegistry& registry) {
+  gh::RegisterProbeComponents(registry);
+  gh::RegisterRenderComponents(registry);
+}
+
+// A renderer for runs without a window: it keeps the scene's settings and takes no pictures.
+class NoRenderer final : public gh::Renderer {
+ public:
+  std::string CaptureScreenshot(const std::string&, int) override { return "no window to capture: run without --headless"; }
+  int drawCalls() const override { return 0; }
+};
+
+// Opens the window when asked for one; says in one line why not when it cannot.
+void AttachGraphics(gh::Engine& engine, gh::Graphics& graphics, NoRenderer& fallback, bool windowed) {
+  if (windowed) {
+    graphics = gh::OpenGraphics(engine, {});
+    if (!graphics.window) std::cerr << "No window (" << graphics.error << "): running headless.\n";
+  }
+  if (graphics.window) {
+    engine.AddService(*graphics.service);
+    engine.services().renderer = graphics.renderer.get();
+  } else {
+    engine.services().renderer = &fallback;
+  }
+}
 
 // A throw-away data folder for a script run, removed when the run ends.
 class TempDir {
@@ -96,24 +122,52 @@ int main(int argc, char** argv) {
     config.out = &std::cout;
     config.err = &std::cerr;
     config.unsupported = gh::scenario::DefaultUnsupported();
+    // A windowed script run shows its frames and can take screenshots.
+    gh::Graphics graphics;
+    NoRenderer noRenderer;
+    if (!headless) std::erase_if(config.unsupported, [](const auto& u) { return u.first == gh::scenario::Cmd::Screenshot; });
+    config.attach = [&](gh::Engine& e) { AttachGraphics(e, graphics, noRenderer, !headless); };
+    config.afterFrame = [&](gh::Engine& e) {
+      if (!graphics.window) return;
+      graphics.window->PumpEvents(e);
+      graphics.window->Present();
+    };
     return gh::scenario::RunScript(std::get<gh::scenario::Script>(parsed), config);
   }
 
   fs::path data = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
   auto store = OpenStore(data);
-  if (!headless) std::cerr << "No renderer in this build yet: running headless.\n";
   gh::Engine engine(registry, {seed, contentDir, store.store.get(), nullptr});
+  gh::Graphics graphics;
+  NoRenderer noRenderer;
+  AttachGraphics(engine, graphics, noRenderer, !headless);
+  // Asked for a window and none could open: the headless demo plays a minute and ends.
+  if (!headless && !graphics.window && frames < 0) frames = 60 * 60;
   if (std::string err = engine.LoadScene(scene); !err.empty()) return 1;
 
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });
+  using Clock = std::chrono::steady_clock;
+  if (graphics.window) {
+    // Windowed frames take real time; vertical sync paces them.
+    auto last = Clock::now();
+    for (long long n = 0; !gStop && (frames < 0 || n < frames); ++n) {
+      if (!graphics.window->PumpEvents(engine)) break;
+      auto now = Clock::now();
+      engine.Frame(std::chrono::duration<float>(now - last).count());
+      last = now;
+      graphics.window->Present();
+    }
+    return 0;
+  }
   // Headless frames take their time from the frame clock: 60 per second, paced in real time
   // unless a frame count asks for a quick run.
   constexpr float kFrame = 1.0f / 60.0f;
-  auto next = std::chrono::steady_clock::now();
+  auto next = Clock::now();
+  bool paced = headless && frames < 0;
   for (long long n = 0; !gStop && (frames < 0 || n < frames); ++n) {
     engine.Frame(kFrame);
-    if (frames < 0) {
+    if (paced) {
       next += std::chrono::microseconds(16667);
       std::this_thread::sleep_until(next);
     }

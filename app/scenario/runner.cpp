@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "src/common/format.h"
+#include "src/platform/render.h"
 #include "src/platform/scene.h"
 
 namespace gh::scenario {
@@ -52,13 +53,16 @@ class Runner {
  public:
   Runner(const Script& script, const RunnerConfig& config)
       : script_(script), config_(config), log_(*config.out, *config.err),
-        engine_(*config.registry, {config.seed, config.contentDir, config.store, &log_}) {}
+        engine_(*config.registry, {config.seed, config.contentDir, config.store, &log_}) {
+    if (config.attach) config.attach(engine_);
+  }
 
   int Run();
 
  private:
   void Execute(const Command& c);
   void Advance(std::int64_t frames);
+  void Step();
 
   GameObject* Find(const std::string& address) const;
   GameObject& Need(const std::string& address) const;
@@ -97,7 +101,12 @@ int Runner::Run() {
 }
 
 void Runner::Advance(std::int64_t frames) {
-  for (std::int64_t i = 0; i < frames; ++i) engine_.Frame(frameTime_);
+  for (std::int64_t i = 0; i < frames; ++i) Step();
+}
+
+void Runner::Step() {
+  engine_.Frame(frameTime_);
+  if (config_.afterFrame) config_.afterFrame(engine_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,7 +402,7 @@ void Runner::Execute(const Command& c) {
         if (frame >= limit)
           Fail("expected " + c.object + " " + c.path + " " + std::string(FormatOp(c.op)) + " " +
                FormatValue(c.values.at(0)) + " within " + FormatFloat(c.maxSeconds) + " s, got " + last);
-        engine_.Frame(frameTime_);
+        Step();
       }
       break;
     }
@@ -541,12 +550,17 @@ void Runner::Execute(const Command& c) {
     case Cmd::ExpectPrefsAbsent:
       if (config_.store->HasKey(c.name)) Fail("expected prefs " + c.name + " absent, got " + Describe(StoredValue(c.name)));
       break;
+    case Cmd::Screenshot: {
+      Renderer* r = engine_.services().renderer;
+      if (!r) Fail("screenshot needs a window: run without --headless");
+      if (std::string err = r->CaptureScreenshot(c.text, 1); !err.empty()) Fail("screenshot: " + err);
+      break;
+    }
     case Cmd::Click:
     case Cmd::Choose:
     case Cmd::Slide:
     case Cmd::ExpectAlpha:
     case Cmd::ExpectText:
-    case Cmd::Screenshot:
       Fail(std::string(Usage(c.cmd)) + " is not available in this build");
   }
 }

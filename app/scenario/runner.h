@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ struct RunnerConfig {
   std::ostream* err = nullptr;  // failures and "get" lines (standard error)
   // Commands whose services this build lacks; each is refused up front with the reason.
   std::vector<std::pair<Cmd, std::string>> unsupported;
+  // Called once the runner's engine exists (to attach services), and after every frame
+  // (a windowed run shows the frame).
+  std::function<void(Engine&)> attach;
+  std::function<void(Engine&)> afterFrame;
 };
 
 // The commands that need services still to come, with the reason printed when a script uses one.

@@ -74,6 +74,8 @@ struct Engine::Running {
   bool stopRequested = false;
 };
 
+bool Engine::Removing(const Component& c) { return c.destroyRequested_ || c.object_->destroyRequested_; }
+
 // ---------------------------------------------------------------------------------------------
 
 Engine::Engine(ClassRegistry& registry, EngineConfig config)
@@ -87,7 +89,11 @@ Engine::Engine(ClassRegistry& registry, EngineConfig config)
       lists_(std::make_unique<Lists>()) {}
 
 Engine::~Engine() {
-  // Removal hooks run for everything still alive, roots in reverse scene order.
+  // Removal hooks run for everything still alive, roots in reverse scene order. Services may
+  // already be gone (they are usually made after the engine), so they are not told, and hooks
+  // find no services from here on.
+  services_.clear();
+  serviceSet_ = {};
   inFrame_ = true;
   while (!roots_.empty()) RemoveNow(*roots_.back());
   for (Running& r : running_)
@@ -114,6 +120,7 @@ void Engine::Frame(float unscaledSeconds) {
   time_.frameDeltaTime = std::min(unscaledSeconds, time_.maximumDeltaTime) * time_.timeScale;
   double frameEnd = time_.frameTime + time_.frameDeltaTime;
   ++time_.frameCount;
+  time_.time = frameEnd;  // Start already runs in this frame's time (physics steps set their own)
 
   RunStarts();
 
@@ -152,7 +159,7 @@ void Engine::RunStarts() {
     Component* c = queue[i];
     if (!c) continue;
     c->startQueued_ = false;
-    if (!c->live_ || c->started_) continue;  // disabled again: queued anew when re-enabled
+    if (!c->live_ || c->started_ || Removing(*c)) continue;  // disabled again: queued anew when re-enabled
     c->started_ = true;
     c->Start();
   }
@@ -164,7 +171,7 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c && c->live_ && c->started_) (c->*hook)();
+    if (c && c->live_ && c->started_ && !Removing(*c)) (c->*hook)();
   }
 }
 
@@ -188,6 +195,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 Component& Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> component, const ClassInfo& cls) {
+  DeferRemovals defer(*this, false);
   Component& c = *component;
   c.object_ = &object;
   c.class_ = &cls;
@@ -234,6 +242,7 @@ void Engine::Awaken(GameObject& object) {
 }
 
 void Engine::ObjectActivationChanged(GameObject& object) {
+  DeferRemovals defer(*this, true);
   bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
   bool now = object.activeSelf_ && parentActive;
   if (now == object.activeInHierarchy_) return;
@@ -258,6 +267,7 @@ void Engine::ObjectActivationChanged(GameObject& object) {
 }
 
 void Engine::ComponentEnabledChanged(Component& c) {
+  DeferRemovals defer(*this, true);
   if (c.destroyRequested_ || !c.object_->activeInHierarchy_ || !c.awoken_) return;
   if (c.enabled_ && !c.live_) Activate(c);
   else if (!c.enabled_) Deactivate(c);
@@ -265,16 +275,23 @@ void Engine::ComponentEnabledChanged(Component& c) {
 
 void Engine::Destroy(GameObject& object) {
   if (object.destroyRequested_) return;
-  object.destroyRequested_ = true;
-  pendingRemoval_.push_back(&object);
-  if (!inFrame_) FlushRemovals();
+  // The whole tree is marked now, so its hooks stop and finding skips it; each object is
+  // queued, so one moved out of the tree before the removal still goes.
+  detail::VisitTree(object, [&](GameObject& o) {
+    if (!o.destroyRequested_) {
+      o.destroyRequested_ = true;
+      pendingRemoval_.push_back(&o);
+    }
+    return true;
+  });
+  if (!inFrame_ && deferRemovals_ == 0) FlushRemovals();
 }
 
 void Engine::Destroy(Component& component) {
   if (component.destroyRequested_) return;
   component.destroyRequested_ = true;
   pendingComponentRemoval_.push_back(&component);
-  if (!inFrame_) FlushRemovals();
+  if (!inFrame_ && deferRemovals_ == 0) FlushRemovals();
 }
 
 void Engine::FlushRemovals() {
@@ -455,8 +472,17 @@ void Engine::DeliverTo(GameObject& target, MessageId message, const Value* arg, 
   }
 }
 
+std::vector<Ref<GameObject>>& Engine::PushTargets() {
+  if (broadcastDepth_ >= scratch_.size()) scratch_.emplace_back();
+  std::vector<Ref<GameObject>>& targets = scratch_[broadcastDepth_++];
+  targets.clear();
+  return targets;
+}
+
 int Engine::SendMessage(GameObject& target, MessageId message, const Value* arg, MessageScope scope,
                         bool requireReceiver) {
+  // Removals wait until the message is delivered, so the objects it walks stay in place.
+  DeferRemovals defer(*this, true);
   int receivers = 0;
   switch (scope) {
     case MessageScope::Object:
@@ -466,12 +492,15 @@ int Engine::SendMessage(GameObject& target, MessageId message, const Value* arg,
       for (GameObject* o = &target; o; o = o->parent_) DeliverTo(*o, message, arg, receivers);
       break;
     case MessageScope::ObjectAndChildren: {
-      auto visit = [&](GameObject& o) {
-        if (!o.activeInHierarchy_) return true;
-        DeliverTo(o, message, arg, receivers);
+      // The tree is taken before the first delivery: receivers may add children.
+      std::vector<Ref<GameObject>>& targets = PushTargets();
+      detail::VisitTree(target, [&](GameObject& o) {
+        if (o.activeInHierarchy_) targets.emplace_back(&o);
         return true;
-      };
-      detail::VisitTree(target, visit);
+      });
+      for (const Ref<GameObject>& r : targets)
+        if (GameObject* o = r.get()) DeliverTo(*o, message, arg, receivers);
+      PopTargets();
       break;
     }
   }
@@ -488,9 +517,8 @@ int Engine::SendMessage(GameObject& target, std::string_view message, const Valu
 int Engine::Broadcast(MessageId message, const Value* arg) {
   // Every active object once: the set is taken before the first delivery, so objects created
   // by receivers wait for the next broadcast and removed ones are skipped.
-  if (broadcastDepth_ >= scratch_.size()) scratch_.emplace_back();
-  std::vector<Ref<GameObject>>& targets = scratch_[broadcastDepth_++];
-  targets.clear();
+  DeferRemovals defer(*this, true);
+  std::vector<Ref<GameObject>>& targets = PushTargets();
   ForEachObject([&](GameObject& o) {
     if (o.activeInHierarchy_ && !o.destroyRequested_) targets.push_back(Ref<GameObject>(&o));
     return true;
@@ -498,7 +526,7 @@ int Engine::Broadcast(MessageId message, const Value* arg) {
   int receivers = 0;
   for (const Ref<GameObject>& r : targets)
     if (GameObject* o = r.get()) DeliverTo(*o, message, arg, receivers);
-  --broadcastDepth_;
+  PopTargets();
   return receivers;
 }
 
@@ -566,7 +594,7 @@ void Engine::RunTimedCalls() {
     TimedCall call = timedCalls_.back();
     timedCalls_.pop_back();
     Component* c = call.target();
-    if (call.cancelled || !c || c->destroyRequested_) continue;
+    if (call.cancelled || !c || Removing(*c)) continue;
     if (call.period >= 0) {
       TimedCall next = call;
       next.due = call.due + call.period;
@@ -605,6 +633,7 @@ SequenceHandle Engine::StartSequence(Component& owner, Sequence sequence) {
     LogError("Coroutine couldn't be started because the game object '" + owner.object_->name_ + "' is inactive!");
     return {};
   }
+  DeferRemovals defer(*this, true);  // the first step runs now and may remove things
   Running r;
   r.id = nextSequenceId_++;
   if (nextSequenceId_ == 0) nextSequenceId_ = 1;
@@ -638,7 +667,7 @@ void Engine::RunSequences() {
   const std::size_t n = running_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Running& r = running_[i];
-    if (!r.handle || r.frame >= time_.frameCount) continue;
+    if (!r.handle || r.frame >= time_.frameCount || Removing(*r.owner)) continue;
     const Wait& w = r.handle.promise().wait;
     bool due = false;
     switch (w.kind) {
@@ -680,10 +709,8 @@ void Engine::StopAllSequences(const Component& owner) {
     r.handle = {};
     sequencesDirty_ = true;
   }
-  if (!inFrame_ && sequencesDirty_) {
-    std::erase_if(running_, [](const Running& r) { return !r.handle && !r.resuming; });
-    sequencesDirty_ = false;
-  }
+  // Stopped entries stay until RunSequences compacts the list: a step running now (one
+  // started outside a frame, say) finds its own entry by index.
 }
 
 bool Engine::IsRunning(SequenceHandle handle) const {

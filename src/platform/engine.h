@@ -22,6 +22,7 @@
 // creation order. A component removed during a pass is skipped from then on.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,13 +47,14 @@ class SceneLibrary;
 class Physics;
 class Navigation;
 class Audio;
-class Animation;
+class AnimationSystem;
 class Interface;
 class ImmediateInterface;
 class Localization;
 class Application;
 class Advertising;
 class Analytics;
+class Renderer;
 
 // The services game code reaches through the engine. Each interface is declared in its own
 // platform header and implemented by a backend; the application sets what it has. Components
@@ -61,13 +63,14 @@ struct Services {
   Physics* physics = nullptr;
   Navigation* navigation = nullptr;
   Audio* audio = nullptr;
-  Animation* animation = nullptr;
+  AnimationSystem* animation = nullptr;
   Interface* ui = nullptr;
   ImmediateInterface* immediate = nullptr;
   Localization* localization = nullptr;
   Application* application = nullptr;
   Advertising* advertising = nullptr;
   Analytics* analytics = nullptr;
+  Renderer* renderer = nullptr;
 };
 
 // A service that runs at fixed points of the frame (physics, animation, rendering ...).
@@ -134,7 +137,11 @@ class Engine {
 
   // --- Objects --------------------------------------------------------------------------------
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
-  // Removal takes effect at the end of the frame (at once outside a frame).
+  // Removal takes effect at the end of the frame (at once outside a frame). The object's tree
+  // is marked removed at once: its hooks, timed calls and sequences stop and finding skips it.
+  // A removal asked for by a hook that runs outside a frame waits until the engine call that
+  // ran the hook returns (or, for calls that hand back what they made, such as AddComponent,
+  // Instantiate and Spawn, until the next removal point), so no caller holds a freed object.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
   void DestroyAfter(GameObject& object, float delay);
@@ -147,6 +154,10 @@ class Engine {
   // *error set when the template is missing or bad.
   GameObject* Spawn(const TemplateRef& tmpl, GameObject* parent = nullptr, std::string* error = nullptr);
   std::span<GameObject* const> roots() const { return roots_; }
+  // The application lost or regained focus, or was paused or resumed: every component of the
+  // active objects hears it, in scene order.
+  void ApplicationFocus(bool focused);
+  void ApplicationPause(bool paused);
   // Tells the services that an object was placed by hand.
   void Teleported(GameObject& object) {
     for (EngineService* s : services_) s->Teleported(*this, object);
@@ -227,6 +238,13 @@ class Engine {
   void Activate(Component& c);
   void UnregisterHooks(Component& c);
   void DeliverTo(GameObject& target, MessageId message, const Value* arg, int& receivers);
+  std::vector<Ref<GameObject>>& PushTargets();
+  void PopTargets() { --broadcastDepth_; }
+  // A component whose removal is pending, or whose object's removal is: its hooks stop.
+  static bool Removing(const Component& c);
+  // Holds back removals while hooks run outside a frame; see Destroy.
+  class DeferRemovals;
+  friend class DeferRemovals;
   void ClearScene();
   void AwakenTree(GameObject& object);
   std::string LoadNow(const SceneData& data);
@@ -254,9 +272,12 @@ class Engine {
   std::unique_ptr<Lists> lists_;
   std::vector<GameObject*> pendingRemoval_;
   std::vector<Component*> pendingComponentRemoval_;
-  std::vector<std::vector<Ref<GameObject>>> scratch_;  // broadcast targets, one list per nesting
+  // Message targets, one list per nesting; a deque, so an inner message adding a list leaves
+  // the outer lists where they are.
+  std::deque<std::vector<Ref<GameObject>>> scratch_;
   std::size_t broadcastDepth_ = 0;
   bool building_ = false;  // while Build creates objects, hooks wait until the tree is complete
+  int deferRemovals_ = 0;  // engine calls running hooks outside a frame
   struct DelayedRemoval {
     double due;
     Ref<GameObject> object;
@@ -272,6 +293,23 @@ class Engine {
   std::vector<Running> running_;       // in start order
   std::uint32_t nextSequenceId_ = 1;
   bool sequencesDirty_ = false;
+};
+
+// Removals asked for while one lives wait; when the outermost that may flush ends outside a
+// frame, they go. Calls that hand back what they made do not flush, so what they return
+// stays valid until the next removal point.
+class Engine::DeferRemovals {
+ public:
+  DeferRemovals(Engine& engine, bool flush) : engine_(engine), flush_(flush) { ++engine_.deferRemovals_; }
+  ~DeferRemovals() {
+    if (--engine_.deferRemovals_ == 0 && flush_ && !engine_.inFrame_) engine_.FlushRemovals();
+  }
+  DeferRemovals(const DeferRemovals&) = delete;
+  DeferRemovals& operator=(const DeferRemovals&) = delete;
+
+ private:
+  Engine& engine_;
+  bool flush_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,553 @@
+#include "src/platform/backends/sdl_gl/graphics.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "src/platform/backends/sdl_gl/gl_math.h"
+#include "src/platform/backends/sdl_gl/primitives.h"
+
+namespace gh {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shaders
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+const int kMaxLights = 8;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[kMaxLights];    // xyz, type (0 spot, 1 directional, 2 point)
+uniform vec4 uLightDir[kMaxLights];    // xyz forward, w = cos of the spot's half angle
+uniform vec4 uLightColor[kMaxLights];  // rgb * intensity, w = range
+uniform vec3 uCameraPos;
+uniform vec3 uFog;                     // enabled, start, end
+uniform vec3 uFogColor;
+uniform int uUnlit;
+uniform int uTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+  if (uTextured == 1) base *= texture(uTexture, vUv);
+  vec3 lit = base.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) {
+      int type = int(uLightPos[i].w);
+      vec3 toLight;
+      float atten = 1.0;
+      if (type == 1) {
+        toLight = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        toLight = d / max(dist, 1e-4);
+        float range = uLightColor[i].w;
+        atten = clamp(1.0 - dist / range, 0.0, 1.0);
+        atten *= atten;
+        if (type == 0) {
+          float c = dot(-toLight, uLightDir[i].xyz);
+          float outer = uLightDir[i].w;
+          atten *= smoothstep(outer, mix(outer, 1.0, 0.25), c);
+        }
+      }
+      light += uLightColor[i].rgb * atten * max(dot(n, toLight), 0.0);
+    }
+    lit = base.rgb * light;
+  }
+  lit += uEmission;
+  if (uFog.x > 0.5) {
+    float dist = length(vWorld - uCameraPos);
+    float f = clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    lit = mix(uFogColor, lit, f);
+  }
+  fragColor = vec4(lit, base.a);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string* error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    *error = std::string("shader: ") + log;
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+GpuMesh Upload(const MeshData& m) {
+  GpuMesh g;
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  g.count = static_cast<GLsizei>(m.indices.size());
+  glBindVertexArray(0);
+  return g;
+}
+
+class GlRenderer final : public Renderer, public EngineService {
+ public:
+  GlRenderer(Engine& engine, SDL_Window* window) : engine_(engine), window_(window) {}
+  ~GlRenderer() override;
+  std::string Init();
+
+  void Render(Engine& engine) override;
+  std::string CaptureScreenshot(const std::string& path, int superSize) override;
+  int drawCalls() const override { return drawCalls_; }
+
+ private:
+  struct Draw {
+    const GpuMesh* mesh;
+    const MeshRenderer* renderer;
+    GLuint texture;
+  };
+  void DrawScene(int width, int height);
+  void DrawCamera(const Camera& cam, int width, int height);
+  void DrawLines(const Mat4& viewProj, Vector3 cameraPos);
+  GLuint Texture(const ResourceRef& ref);
+  void Capture();
+
+  Engine& engine_;
+  SDL_Window* window_;
+  GLuint program_ = 0;
+  GLint uModel_ = -1, uViewProj_ = -1, uNormalMat_ = -1, uColor_ = -1, uEmission_ = -1, uAmbient_ = -1,
+        uLightCount_ = -1, uLightPos_ = -1, uLightDir_ = -1, uLightColor_ = -1, uCameraPos_ = -1, uFog_ = -1,
+        uFogColor_ = -1, uUnlit_ = -1, uTextured_ = -1;
+  std::map<std::string, GpuMesh, std::less<>> meshes_;
+  std::map<std::string, GLuint, std::less<>> textures_;
+  GpuMesh lines_;
+  std::vector<Vertex> lineVertices_;
+  std::vector<std::uint32_t> lineIndices_;
+  struct LineRange {
+    std::size_t first, count;
+    Color color;
+  };
+  std::vector<LineRange> lineRanges_;
+  // Scratch lists reused every frame.
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Light*> lights_;
+  std::vector<LineRenderer*> lineRenderers_;
+  std::vector<Draw> draws_;
+  int drawCalls_ = 0;
+  std::string capturePath_;
+  int captureSize_ = 1;
+  std::string captureError_;
+};
+
+GlRenderer::~GlRenderer() {
+  for (auto& [name, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+  if (program_) glDeleteProgram(program_);
+}
+
+std::string GlRenderer::Init() {
+  std::string error;
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, &error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment, &error);
+  if (!error.empty()) return error;
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) return "shader program does not link";
+  auto u = [&](const char* name) { return glGetUniformLocation(program_, name); };
+  uModel_ = u("uModel"); uViewProj_ = u("uViewProj"); uNormalMat_ = u("uNormalMat"); uColor_ = u("uColor");
+  uEmission_ = u("uEmission"); uAmbient_ = u("uAmbient"); uLightCount_ = u("uLightCount");
+  uLightPos_ = u("uLightPos"); uLightDir_ = u("uLightDir"); uLightColor_ = u("uLightColor");
+  uCameraPos_ = u("uCameraPos"); uFog_ = u("uFog"); uFogColor_ = u("uFogColor"); uUnlit_ = u("uUnlit");
+  uTextured_ = u("uTextured");
+  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"})
+    meshes_.emplace(name, Upload(MakePrimitive(name)));
+  // The line strip buffer grows as needed and is refilled in place.
+  MeshData empty;
+  lines_ = Upload(empty);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  return {};
+}
+
+GLuint GlRenderer::Texture(const ResourceRef& ref) {
+  if (!ref) return 0;
+  if (auto it = textures_.find(ref.name); it != textures_.end()) return it->second;
+  GLuint tex = 0;
+  for (const char* ext : {".png", ".jpg", ".tga"}) {
+    std::string file = (engine_.contentDir() / "resources" / (ref.name + ext)).string();
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!pixels) continue;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    stbi_image_free(pixels);
+    break;
+  }
+  if (!tex) engine_.LogWarning("No image for texture '" + ref.name + "'");
+  textures_.emplace(ref.name, tex);  // a missing image is looked for once
+  return tex;
+}
+
+void GlRenderer::Render(Engine& engine) {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  drawCalls_ = 0;
+  cameras_.clear();
+  renderers_.clear();
+  lights_.clear();
+  lineRenderers_.clear();
+  engine.FindObjectsOfType(cameras_);
+  engine.FindObjectsOfType(renderers_);
+  engine.FindObjectsOfType(lights_);
+  engine.FindObjectsOfType(lineRenderers_);
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  DrawScene(width, height);
+  if (!capturePath_.empty()) Capture();
+}
+
+void GlRenderer::DrawScene(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  if (cameras_.empty()) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  for (const Camera* cam : cameras_) DrawCamera(*cam, width, height);
+}
+
+void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
+  switch (cam.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+  const Transform& ct = cam.transform();
+  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  Mat4 viewProj = Mat4::Perspective(cam.fieldOfView, aspect, cam.nearClipPlane, cam.farClipPlane) *
+                  Mat4::View(ct.position(), ct.rotation());
+  glUseProgram(program_);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
+  Vector3 cp = ct.position();
+  glUniform3f(uCameraPos_, cp.x, cp.y, cp.z);
+  const RenderSettings& rs = settings;
+  glUniform3f(uAmbient_, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+  // Fog never reaches past the far plane: the view distance setting moves both.
+  glUniform3f(uFog_, rs.fog ? 1.0f : 0.0f, rs.fogStartDistance, rs.fogEndDistance);
+  glUniform3f(uFogColor_, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+
+  float pos[8][4], dir[8][4], col[8][4];
+  int n = 0;
+  for (const Light* l : lights_) {
+    if (n == 8) break;
+    if (!(cam.cullingMask & (1 << l->gameObject().layer())) && l->type != LightType::Directional) continue;
+    const Transform& lt = l->transform();
+    Vector3 p = lt.position(), f = lt.forward();
+    pos[n][0] = p.x; pos[n][1] = p.y; pos[n][2] = p.z; pos[n][3] = static_cast<float>(static_cast<int>(l->type));
+    dir[n][0] = f.x; dir[n][1] = f.y; dir[n][2] = f.z;
+    dir[n][3] = std::cos(l->spotAngle * 0.5f * mathf::kDeg2Rad);
+    col[n][0] = l->color.r * l->intensity; col[n][1] = l->color.g * l->intensity; col[n][2] = l->color.b * l->intensity;
+    col[n][3] = std::max(l->range, 1e-3f);
+    ++n;
+  }
+  glUniform1i(uLightCount_, n);
+  if (n) {
+    glUniform4fv(uLightPos_, n, &pos[0][0]);
+    glUniform4fv(uLightDir_, n, &dir[0][0]);
+    glUniform4fv(uLightColor_, n, &col[0][0]);
+  }
+  glUniform1i(uUnlit_, 0);
+
+  // Sort by mesh and texture so state changes happen once per group.
+  draws_.clear();
+  for (const MeshRenderer* r : renderers_) {
+    if (!(cam.cullingMask & (1 << r->gameObject().layer()))) continue;
+    auto it = meshes_.find(r->mesh);
+    if (it == meshes_.end()) continue;
+    draws_.push_back({&it->second, r, Texture(r->material.texture)});
+  }
+  std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
+    return a.mesh != b.mesh ? a.mesh->vao < b.mesh->vao : a.texture < b.texture;
+  });
+  GLuint boundVao = 0, boundTex = ~0u;
+  for (const Draw& d : draws_) {
+    if (d.mesh->vao != boundVao) {
+      glBindVertexArray(d.mesh->vao);
+      boundVao = d.mesh->vao;
+    }
+    if (d.texture != boundTex) {
+      glUniform1i(uTextured_, d.texture ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, d.texture);
+      boundTex = d.texture;
+    }
+    const Transform& t = d.renderer->transform();
+    Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+    float normal[9];
+    model.NormalMatrix(normal);
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m);
+    glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, normal);
+    const Material& mat = d.renderer->material;
+    glUniform4f(uColor_, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform3f(uEmission_, mat.emission.r, mat.emission.g, mat.emission.b);
+    glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+  }
+  DrawLines(viewProj, cp);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawLines(const Mat4& viewProj, Vector3 cameraPos) {
+  (void)viewProj;
+  lineVertices_.clear();
+  lineIndices_.clear();
+  lineRanges_.clear();
+  for (const LineRenderer* lr : lineRenderers_) {
+    const auto& pts = lr->positions;
+    if (pts.size() < 2) continue;
+    const Transform& t = lr->transform();
+    std::size_t first = lineIndices_.size();
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      Vector3 a = lr->useWorldSpace ? pts[i] : t.TransformPoint(pts[i]);
+      Vector3 b = lr->useWorldSpace ? pts[i + 1] : t.TransformPoint(pts[i + 1]);
+      float fa = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
+      float fb = static_cast<float>(i + 1) / static_cast<float>(pts.size() - 1);
+      float wa = mathf::Lerp(lr->startWidth, lr->endWidth, fa) * 0.5f;
+      float wb = mathf::Lerp(lr->startWidth, lr->endWidth, fb) * 0.5f;
+      // A quad around the segment, turned to face the camera.
+      Vector3 side = Vector3::Cross(b - a, cameraPos - a).normalized();
+      auto base = static_cast<std::uint32_t>(lineVertices_.size());
+      lineVertices_.push_back({a - side * wa, Vector3::up(), {0, 0}});
+      lineVertices_.push_back({a + side * wa, Vector3::up(), {0, 1}});
+      lineVertices_.push_back({b - side * wb, Vector3::up(), {1, 0}});
+      lineVertices_.push_back({b + side * wb, Vector3::up(), {1, 1}});
+      for (std::uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) lineIndices_.push_back(base + k);
+    }
+    lineRanges_.push_back({first, lineIndices_.size() - first, lr->color});
+  }
+  if (lineIndices_.empty()) return;
+  glBindVertexArray(lines_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, lines_.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(Vertex)), lineVertices_.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lines_.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineIndices_.size() * sizeof(std::uint32_t)), lineIndices_.data(), GL_STREAM_DRAW);
+  Mat4 identity = Mat4::Identity();
+  float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glUniformMatrix4fv(uModel_, 1, GL_FALSE, identity.m);
+  glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, normal);
+  glUniform1i(uUnlit_, 1);
+  glUniform1i(uTextured_, 0);
+  glUniform3f(uEmission_, 0, 0, 0);
+  for (const LineRange& r : lineRanges_) {
+    glUniform4f(uColor_, r.color.r, r.color.g, r.color.b, r.color.a);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(r.first * sizeof(std::uint32_t)));
+    ++drawCalls_;
+  }
+  glUniform1i(uUnlit_, 0);
+}
+
+std::string GlRenderer::CaptureScreenshot(const std::string& path, int superSize) {
+  if (superSize < 1 || superSize > 8) return "the size factor must be a whole number from 1 to 8";
+  capturePath_ = path;
+  captureSize_ = superSize;
+  captureError_.clear();
+  // Draw now so the picture is of the current frame, not the next.
+  Render(engine_);
+  return captureError_;
+}
+
+void GlRenderer::Capture() {
+  std::string path = std::move(capturePath_);
+  capturePath_.clear();
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  int w = width * captureSize_, h = height * captureSize_;
+  GLuint fbo = 0, color = 0, depth = 0;
+  if (captureSize_ > 1) {
+    // Draw again into a larger offscreen target.
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glViewport(0, 0, w, h);
+    for (const Camera* cam : cameras_) DrawCamera(*cam, w, h);
+  }
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  if (fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteFramebuffers(1, &fbo);
+  }
+  for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i + 3] = 255;
+  stbi_flip_vertically_on_write(1);
+  if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) captureError_ = "cannot write " + path;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class SdlWindow final : public Window {
+ public:
+  SdlWindow(SDL_Window* w, SDL_GLContext gl) : window_(w), gl_(gl) {}
+  ~SdlWindow() override {
+    SDL_GL_DeleteContext(gl_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  bool PumpEvents(Engine& engine) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: open_ = false; break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.ApplicationFocus(true);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.ApplicationFocus(false);
+          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.ApplicationPause(true);
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.ApplicationPause(false);
+          break;
+        default: break;
+      }
+    }
+    return open_;
+  }
+  void Present() override { SDL_GL_SwapWindow(window_); }
+  int width() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+  }
+  int height() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+  }
+  SDL_Window* handle() const { return window_; }
+
+ private:
+  SDL_Window* window_;
+  SDL_GLContext gl_;
+  bool open_ = true;
+};
+
+}  // namespace
+
+Graphics OpenGraphics(Engine& engine, const WindowConfig& config) {
+  Graphics g;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    g.error = std::string("no display: ") + SDL_GetError();
+    return g;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                   config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w) {
+    g.error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return g;
+  }
+  SDL_GLContext gl = SDL_GL_CreateContext(w);
+  if (!gl) {
+    g.error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return g;
+  }
+  SDL_GL_SetSwapInterval(config.vSyncCount > 0 ? 1 : 0);
+  auto renderer = std::make_unique<GlRenderer>(engine, w);
+  if (std::string err = renderer->Init(); !err.empty()) {
+    g.error = err;
+    renderer.reset();
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return g;
+  }
+  g.service = renderer.get();
+  g.renderer = std::move(renderer);
+  g.window = std::make_unique<SdlWindow>(w, gl);
+  return g;
+}
+
+}  // namespace gh

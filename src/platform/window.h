@@ -1,0 +1,30 @@
+#pragma once
+// A window on the desktop (or a phone's screen) with a drawing surface. The backend pumps the
+// system's events: quitting, focus and pause reach the engine, device input reaches the rig.
+
+#include <memory>
+#include <string>
+
+namespace gh {
+
+class Engine;
+
+struct WindowConfig {
+  std::string title = "Grinhouse";
+  int width = 1280;
+  int height = 720;
+  int vSyncCount = 1;  // 0: no vertical sync
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  // Handles pending events; false once the player closed the window.
+  virtual bool PumpEvents(Engine& engine) = 0;
+  // Shows what was drawn this frame.
+  virtual void Present() = 0;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+};
+
+}  // namespace gh
