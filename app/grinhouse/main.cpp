@@ -33,12 +33,7 @@ void RegisterAll(gh::ClassRegistry& registry) {
   gh::RegisterRenderComponents(registry);
 }
 
-// A renderer for runs without a window: it keeps the scene's settings and takes no pictures.
-class NoRenderer final : public gh::Renderer {
- public:
-  std::string CaptureScreenshot(const std::string&, int) override { return "no window to capture: run without --headless"; }
-  int drawCalls() const override { return 0; }
-};
+using NoRenderer = gh::Renderer;  // keeps the settings of a run without a window, draws nothing
 
 // Opens the window when asked for one; says in one line why not when it cannot.
 void AttachGraphics(gh::Engine& engine, gh::Graphics& graphics, NoRenderer& fallback, bool windowed) {
@@ -46,12 +41,10 @@ void AttachGraphics(gh::Engine& engine, gh::Graphics& graphics, NoRenderer& fall
     graphics = gh::OpenGraphics(engine, {});
     if (!graphics.window) std::cerr << "No window (" << graphics.error << "): running headless.\n";
   }
-  if (graphics.window) {
-    engine.AddService(*graphics.service);
-    engine.services().renderer = graphics.renderer.get();
-  } else {
-    engine.services().renderer = &fallback;
-  }
+  gh::Renderer& renderer = graphics.window ? *graphics.renderer : fallback;
+  if (graphics.window) engine.AddService(*graphics.service);
+  engine.services().renderer = &renderer;
+  if (std::string err = renderer.LoadQualityLevels(engine.contentDir()); !err.empty()) std::cerr << err << '\n';
 }
 
 // A throw-away data folder for a script run, removed when the run ends.

@@ -1,5 +1,9 @@
 #include "src/platform/render.h"
 
+#include <algorithm>
+
+#include "src/platform/scene.h"
+
 namespace gh {
 
 const EnumInfo& EnumTraits<LightType>::Info() {
@@ -12,6 +16,28 @@ const EnumInfo& EnumTraits<CameraClearFlags>::Info() {
   return info;
 }
 
+void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
+  (void)applyExpensiveChanges;  // every change applies at once here; nothing is deferred
+  if (levels.empty()) return;
+  current = std::clamp(index, 0, static_cast<int>(levels.size()) - 1);
+  active = levels[static_cast<std::size_t>(current)];
+}
+
+std::string Renderer::LoadQualityLevels(const std::filesystem::path& contentDir) {
+  QualitySettings loaded;
+  bool found = false;
+  std::string error;
+  if (!LoadSettingsAsset(contentDir, "QualitySettings", loaded, &found, &error)) return error;
+  quality.levels = loaded.levels;
+  if (quality.levels.empty()) quality.levels.push_back({.name = "Default"});
+  quality.SetQualityLevel(0);
+  return {};
+}
+
+std::string Renderer::CaptureScreenshot(const std::string&, int) {
+  return "no window to capture: run without --headless";
+}
+
 void SceneRenderSettings::Awake() {
   if (Renderer* r = engine().services().renderer) r->settings = settings;
 }
@@ -22,6 +48,9 @@ void RegisterRenderComponents(ClassRegistry& registry) {
   registry.Register<Camera>("Camera");
   registry.Register<LineRenderer>("LineRenderer");
   registry.Register<SceneRenderSettings>("SceneRenderSettings");
+  registry.Register<PostProcessVolume>("PostProcessVolume");
+  registry.Register<GlitchEffect>("GlitchEffect");
+  registry.Register<TiltShift>("TiltShift");
 }
 
 }  // namespace gh

@@ -108,6 +108,81 @@ struct RenderSettings {
   }
 };
 
+// Image settings of a post-processing profile: a settings asset in content/resources/.
+struct PostProcessProfile {
+  static constexpr std::string_view kTypeName = "PostProcessProfile";
+  Color tint = Color::white();
+  float brightness = 1;
+  float contrast = 1;
+  float saturation = 1;
+  float grain = 0;     // film grain strength, 0..1
+  float vignette = 0;  // darkening toward the corners, 0..1
+  static void Reflect(StructBuilder<PostProcessProfile>& s) {
+    s.field<&PostProcessProfile::tint>("tint").field<&PostProcessProfile::brightness>("brightness")
+        .field<&PostProcessProfile::contrast>("contrast").field<&PostProcessProfile::saturation>("saturation")
+        .field<&PostProcessProfile::grain>("grain").field<&PostProcessProfile::vignette>("vignette");
+  }
+};
+
+// The image of the frame goes through the profile named here (normal, night vision ...).
+// Switching profiles is writing the field; the first active volume of the scene counts.
+class PostProcessVolume : public Component {
+ public:
+  ResourceRef profile;
+  static void Reflect(ClassBuilder<PostProcessVolume>& c) { c.field<&PostProcessVolume::profile>("profile"); }
+};
+
+// Line tearing and colour split while enabled (the broken video camera).
+class GlitchEffect : public Component {
+ public:
+  float intensity = 0.6f;
+  static void Reflect(ClassBuilder<GlitchEffect>& c) { c.field<&GlitchEffect::intensity>("intensity"); }
+};
+
+// Blurs the top and bottom of the image, leaving a sharp band in the middle, while enabled.
+class TiltShift : public Component {
+ public:
+  float blurArea = 1;     // 0 no blur, larger: the sharp band narrows
+  float maxBlurSize = 5;  // pixels at the edges
+  static void Reflect(ClassBuilder<TiltShift>& c) {
+    c.field<&TiltShift::blurArea>("blurArea").field<&TiltShift::maxBlurSize>("maxBlurSize");
+  }
+};
+
+// One quality level: what the graphics options switch.
+struct QualityLevel {
+  static constexpr std::string_view kTypeName = "QualityLevel";
+  std::string name;
+  int antiAliasing = 0;         // samples: 0, 2, 4 or 8
+  int masterTextureLimit = 0;   // 0 full resolution, 1 half, 2 quarter
+  int anisotropicFiltering = 1; // 0 disabled, 1 per texture, 2 forced on
+  int blendWeights = 2;         // bones per vertex: 1, 2 or 4
+  int vSyncCount = 1;
+  int shadowCascades = 0;       // 0, 2 or 4
+  static void Reflect(StructBuilder<QualityLevel>& s) {
+    s.field<&QualityLevel::name>("name").field<&QualityLevel::antiAliasing>("antiAliasing")
+        .field<&QualityLevel::masterTextureLimit>("masterTextureLimit")
+        .field<&QualityLevel::anisotropicFiltering>("anisotropicFiltering")
+        .field<&QualityLevel::blendWeights>("blendWeights").field<&QualityLevel::vSyncCount>("vSyncCount")
+        .field<&QualityLevel::shadowCascades>("shadowCascades");
+  }
+};
+
+// The quality levels (a settings asset, "QualitySettings") and the values in force. Switching
+// a level copies its values; each value can also be changed on its own afterwards.
+struct QualitySettings {
+  static constexpr std::string_view kTypeName = "QualitySettings";
+  std::vector<QualityLevel> levels;
+  int current = 0;
+  QualityLevel active;
+  int targetFrameRate = -1;  // -1: the platform's default
+
+  // Out-of-range indexes are clamped to the list, as the platform does.
+  void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+  int GetQualityLevel() const { return current; }
+  static void Reflect(StructBuilder<QualitySettings>& s) { s.field<&QualitySettings::levels>("levels"); }
+};
+
 class Renderer;
 
 class SceneRenderSettings : public Component {
@@ -117,15 +192,20 @@ class SceneRenderSettings : public Component {
   static void Reflect(ClassBuilder<SceneRenderSettings>& c) { c.field<&SceneRenderSettings::settings>("settings"); }
 };
 
-// The renderer service: scene settings and screen capture. A headless run has none.
+// The renderer service: the scene's settings, the quality settings and screen capture. This
+// base draws nothing: it serves headless runs, which keep the same settings.
 class Renderer {
  public:
   virtual ~Renderer() = default;
   RenderSettings settings;
-  // Writes the next rendered frame to a PNG at `superSize` times the window size.
+  QualitySettings quality;
+  // Reads the quality levels from content/resources/QualitySettings.json (one "Default" level
+  // when the file is missing) and switches to level 0. Returns an error text for a bad file.
+  std::string LoadQualityLevels(const std::filesystem::path& contentDir);
+  // Writes the current frame to a PNG at `superSize` times the window size.
   // Returns an error text, empty on success.
-  virtual std::string CaptureScreenshot(const std::string& path, int superSize) = 0;
-  virtual int drawCalls() const = 0;
+  virtual std::string CaptureScreenshot(const std::string& path, int superSize);
+  virtual int drawCalls() const { return 0; }
 };
 
 void RegisterRenderComponents(ClassRegistry& registry);

@@ -13,6 +13,7 @@
 
 #include "src/platform/backends/sdl_gl/gl_math.h"
 #include "src/platform/backends/sdl_gl/primitives.h"
+#include "src/platform/scene.h"
 
 namespace gh {
 
@@ -99,6 +100,62 @@ void main() {
 }
 )";
 
+// The whole frame drawn once more through the image effects.
+constexpr const char* kPostVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform vec2 uResolution;
+uniform float uTime;
+uniform vec4 uTint;
+uniform vec4 uTone;      // brightness, contrast, saturation, grain
+uniform float uVignette;
+uniform float uGlitch;   // 0: off
+uniform vec2 uTilt;      // blur area, max blur size in pixels; x = 0: off
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+vec3 sampleFrame(vec2 uv) {
+  if (uTilt.x <= 0.0) return texture(uFrame, uv).rgb;
+  float away = abs(uv.y - 0.5) * 2.0;
+  float radius = clamp(away * uTilt.x, 0.0, 1.0) * uTilt.y;
+  vec3 sum = vec3(0.0);
+  for (int i = -4; i <= 4; ++i) {
+    vec2 o = vec2(float(i) * radius / 4.0) / uResolution;
+    sum += texture(uFrame, uv + vec2(o.x, 0.0)).rgb + texture(uFrame, uv + vec2(0.0, o.y)).rgb;
+  }
+  return sum / 18.0;
+}
+void main() {
+  vec2 uv = vUv;
+  vec3 c;
+  if (uGlitch > 0.0) {
+    float band = floor(uv.y * 40.0 + floor(uTime * 12.0) * 7.0);
+    float tear = (hash(vec2(band, floor(uTime * 12.0))) - 0.5) * 0.08 * uGlitch;
+    if (hash(vec2(band * 1.7, uTime)) > 0.8) uv.x += tear;
+    float split = 0.006 * uGlitch;
+    c = vec3(sampleFrame(uv + vec2(split, 0.0)).r, sampleFrame(uv).g, sampleFrame(uv - vec2(split, 0.0)).b);
+  } else {
+    c = sampleFrame(uv);
+  }
+  c *= uTone.x;
+  c = (c - 0.5) * uTone.y + 0.5;
+  float luma = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(luma), c, uTone.z) * uTint.rgb;
+  c += (hash(uv * uResolution + uTime) - 0.5) * uTone.w;
+  float d = distance(vUv, vec2(0.5));
+  c *= 1.0 - uVignette * smoothstep(0.3, 0.75, d);
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -165,7 +222,24 @@ class GlRenderer final : public Renderer, public EngineService {
 
   Engine& engine_;
   SDL_Window* window_;
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  static void ReleaseTarget(Target& t);
+  void EnsureTarget(Target& t, int width, int height);
+  const PostProcessProfile* Profile(const ResourceRef& ref);
+  bool EffectsActive();
+  void DrawEffects(int width, int height);
+
   GLuint program_ = 0;
+  GLuint post_ = 0, postVao_ = 0;
+  GLint pResolution_ = -1, pTime_ = -1, pTint_ = -1, pTone_ = -1, pVignette_ = -1, pGlitch_ = -1, pTilt_ = -1;
+  Target frame_;
+  std::map<std::string, PostProcessProfile, std::less<>> profiles_;
+  const PostProcessProfile* profile_ = nullptr;
+  const GlitchEffect* glitch_ = nullptr;
+  const TiltShift* tilt_ = nullptr;
   GLint uModel_ = -1, uViewProj_ = -1, uNormalMat_ = -1, uColor_ = -1, uEmission_ = -1, uAmbient_ = -1,
         uLightCount_ = -1, uLightPos_ = -1, uLightDir_ = -1, uLightColor_ = -1, uCameraPos_ = -1, uFog_ = -1,
         uFogColor_ = -1, uUnlit_ = -1, uTextured_ = -1;
@@ -186,6 +260,7 @@ class GlRenderer final : public Renderer, public EngineService {
   std::vector<LineRenderer*> lineRenderers_;
   std::vector<Draw> draws_;
   int drawCalls_ = 0;
+  int swapInterval_ = -1;
   std::string capturePath_;
   int captureSize_ = 1;
   std::string captureError_;
@@ -199,28 +274,41 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
   if (program_) glDeleteProgram(program_);
+  if (post_) glDeleteProgram(post_);
+  if (postVao_) glDeleteVertexArrays(1, &postVao_);
+  ReleaseTarget(frame_);
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok && error->empty()) *error = "shader program does not link";
+  return program;
 }
 
 std::string GlRenderer::Init() {
   std::string error;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, &error);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment, &error);
+  program_ = Link(kVertex, kFragment, &error);
+  post_ = Link(kPostVertex, kPostFragment, &error);
   if (!error.empty()) return error;
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) return "shader program does not link";
+  glGenVertexArrays(1, &postVao_);
   auto u = [&](const char* name) { return glGetUniformLocation(program_, name); };
   uModel_ = u("uModel"); uViewProj_ = u("uViewProj"); uNormalMat_ = u("uNormalMat"); uColor_ = u("uColor");
   uEmission_ = u("uEmission"); uAmbient_ = u("uAmbient"); uLightCount_ = u("uLightCount");
   uLightPos_ = u("uLightPos"); uLightDir_ = u("uLightDir"); uLightColor_ = u("uLightColor");
   uCameraPos_ = u("uCameraPos"); uFog_ = u("uFog"); uFogColor_ = u("uFogColor"); uUnlit_ = u("uUnlit");
   uTextured_ = u("uTextured");
+  auto p = [&](const char* name) { return glGetUniformLocation(post_, name); };
+  pResolution_ = p("uResolution"); pTime_ = p("uTime"); pTint_ = p("uTint"); pTone_ = p("uTone");
+  pVignette_ = p("uVignette"); pGlitch_ = p("uGlitch"); pTilt_ = p("uTilt");
   for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"})
     meshes_.emplace(name, Upload(MakePrimitive(name)));
   // The line strip buffer grows as needed and is refilled in place.
@@ -255,6 +343,10 @@ GLuint GlRenderer::Texture(const ResourceRef& ref) {
 }
 
 void GlRenderer::Render(Engine& engine) {
+  if (quality.active.vSyncCount != swapInterval_) {
+    swapInterval_ = quality.active.vSyncCount;
+    SDL_GL_SetSwapInterval(swapInterval_ > 0 ? 1 : 0);
+  }
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
   drawCalls_ = 0;
@@ -267,12 +359,93 @@ void GlRenderer::Render(Engine& engine) {
   engine.FindObjectsOfType(lights_);
   engine.FindObjectsOfType(lineRenderers_);
   std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  DrawScene(width, height);
+  if (EffectsActive()) {
+    EnsureTarget(frame_, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    DrawScene(width, height);
+    DrawEffects(width, height);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawScene(width, height);
+  }
   if (!capturePath_.empty()) Capture();
 }
 
-void GlRenderer::DrawScene(int width, int height) {
+const PostProcessProfile* GlRenderer::Profile(const ResourceRef& ref) {
+  if (!ref) return nullptr;
+  auto it = profiles_.find(ref.name);
+  if (it == profiles_.end()) {
+    PostProcessProfile p;
+    bool found = false;
+    std::string error;
+    if (!LoadSettingsAsset(engine_.contentDir(), ref.name, p, &found, &error))
+      engine_.LogError(error);
+    else if (!found)
+      engine_.LogWarning("No post-processing profile '" + ref.name + "'");
+    it = profiles_.emplace(ref.name, p).first;  // a bad or missing profile is reported once
+  }
+  return &it->second;
+}
+
+bool GlRenderer::EffectsActive() {
+  auto* volume = engine_.FindObjectOfType<PostProcessVolume>();
+  profile_ = volume ? Profile(volume->profile) : nullptr;
+  glitch_ = engine_.FindObjectOfType<GlitchEffect>();
+  tilt_ = engine_.FindObjectOfType<TiltShift>();
+  return profile_ || glitch_ || tilt_;
+}
+
+void GlRenderer::ReleaseTarget(Target& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = {};
+}
+
+void GlRenderer::EnsureTarget(Target& t, int width, int height) {
+  if (t.fbo && t.width == width && t.height == height) return;
+  ReleaseTarget(t);
+  t.width = width;
+  t.height = height;
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
+void GlRenderer::DrawEffects(int width, int height) {
+  static const PostProcessProfile kNeutral;
+  const PostProcessProfile& p = profile_ ? *profile_ : kNeutral;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(post_);
+  glBindTexture(GL_TEXTURE_2D, frame_.color);
+  glUniform2f(pResolution_, static_cast<float>(width), static_cast<float>(height));
+  glUniform1f(pTime_, static_cast<float>(engine_.time().unscaledTime));
+  glUniform4f(pTint_, p.tint.r, p.tint.g, p.tint.b, p.tint.a);
+  glUniform4f(pTone_, p.brightness, p.contrast, p.saturation, p.grain);
+  glUniform1f(pVignette_, p.vignette);
+  glUniform1f(pGlitch_, glitch_ ? std::max(glitch_->intensity, 0.0f) : 0.0f);
+  glUniform2f(pTilt_, tilt_ ? std::max(tilt_->blurArea, 0.0f) : 0.0f, tilt_ ? tilt_->maxBlurSize : 0.0f);
+  glBindVertexArray(postVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawScene(int width, int height) {
   glViewport(0, 0, width, height);
   if (cameras_.empty()) {
     glClearColor(0, 0, 0, 1);
