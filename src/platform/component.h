@@ -111,23 +111,32 @@ class Component {
   Slot* slot() const { return slot_; }
 };
 
-// The least a physics contact needs now; the physics service fills these in.
+// Colliders: the base of every physics shape (box, sphere, capsule, mesh, character
+// controller; see physics.h). It lives here because the registry and the contact hooks need
+// it; the shapes, the contact records and the physics service are declared in physics.h.
+struct Bounds;
+class Rigidbody;
+class CharacterController;
+
 class Collider : public Component {
  public:
   bool isTrigger = false;
+
+  // The world-space box around the collider, and the point of that box nearest to `point`.
+  virtual Bounds bounds() const = 0;
+  Vector3 ClosestPoint(Vector3 point) const;
+  // The rigid body on this object or the nearest ancestor, if any.
+  Rigidbody* attachedRigidbody() const;
+
+  // Enabling and disabling add the collider to the physics world and take it out.
+  void OnEnable() override;
+  void OnDisable() override;
+
   static void Reflect(ClassBuilder<Collider>& c) { c.field<&Collider::isTrigger>("isTrigger"); }
-};
 
-struct Collision {
-  Collider* collider = nullptr;
-  Vector3 relativeVelocity;
-};
-
-struct ControllerColliderHit {
-  Collider* collider = nullptr;
-  Vector3 point;
-  Vector3 normal;
-  Vector3 moveDirection;
+ private:
+  friend class Physics;
+  void* physicsProxy_ = nullptr;  // the physics service's record while in the world
 };
 
 // ---------------------------------------------------------------------------------------------
