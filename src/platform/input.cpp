@@ -1,16 +1,54 @@
 #include "src/platform/input.h"
 
+#include <array>
+#include <utility>
+
 namespace gh {
 
+namespace {
+
+// Other spellings of keys (engine key codes, short forms, the phone's back button).
+constexpr std::array<std::pair<std::string_view, std::string_view>, 27> kKeyAliases{{
+    {"esc", "escape"},           {"ac back", "escape"},
+    {"enter", "return"},         {"spacebar", "space"},        {"leftshift", "left shift"},
+    {"lshift", "left shift"},    {"rightshift", "right shift"}, {"rshift", "right shift"},
+    {"leftcontrol", "left ctrl"}, {"left control", "left ctrl"}, {"leftctrl", "left ctrl"},
+    {"lctrl", "left ctrl"},      {"rightcontrol", "right ctrl"}, {"right control", "right ctrl"},
+    {"rightctrl", "right ctrl"}, {"rctrl", "right ctrl"},      {"leftalt", "left alt"},
+    {"rightalt", "right alt"},   {"uparrow", "up"},            {"downarrow", "down"},
+    {"leftarrow", "left"},       {"rightarrow", "right"},      {"pageup", "page up"},
+    {"pagedown", "page down"},   {"capslock", "caps lock"},    {"del", "delete"},
+    {"ins", "insert"},
+}};
+
+}  // namespace
+
+std::string_view CanonicalKeyName(std::string_view name, char (&buffer)[32]) {
+  if (name.empty() || name.size() >= sizeof buffer) return {};
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    buffer[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  std::string_view lower(buffer, name.size());
+  // "alpha1" is the digit key 1.
+  if (lower.size() == 6 && lower.starts_with("alpha") && lower[5] >= '0' && lower[5] <= '9') return lower.substr(5);
+  for (const auto& [alias, canonical] : kKeyAliases)
+    if (lower == alias) return canonical;
+  return lower;
+}
+
 int InputRig::Names::Find(std::string_view name) const {
-  auto it = index.find(std::string(name));
+  auto it = index.find(name);
   return it == index.end() ? -1 : it->second;
 }
 
 int InputRig::Names::Add(std::string_view name, std::size_t next) {
-  auto [it, added] = index.emplace(std::string(name), static_cast<int>(next));
-  return it->second;
+  if (auto it = index.find(name); it != index.end()) return it->second;
+  index.emplace(std::string(name), static_cast<int>(next));
+  return static_cast<int>(next);
 }
+
+InputRig::InputRig() { backKey_ = Key(kBackKey); }
 
 InputRig::Control InputRig::Button(std::string_view name) {
   int i = buttonNames_.Add(name, buttons_.size());
@@ -19,15 +57,27 @@ InputRig::Control InputRig::Button(std::string_view name) {
 }
 
 InputRig::Control InputRig::Key(std::string_view key) {
-  int i = keyNames_.Add(key, keys_.size());
+  char buffer[32];
+  std::string_view canonical = CanonicalKeyName(key, buffer);
+  if (canonical.empty()) canonical = key;  // an over-long name stays as written
+  int i = keyNames_.Add(canonical, keys_.size());
   if (static_cast<std::size_t>(i) == keys_.size()) keys_.emplace_back();
   return {i};
 }
 
 InputRig::Control InputRig::Axis(std::string_view name) {
   int i = axisNames_.Add(name, axes_.size());
-  if (static_cast<std::size_t>(i) == axes_.size()) axes_.push_back(0);
+  if (static_cast<std::size_t>(i) == axes_.size()) {
+    axes_.push_back(0);
+    deviceAxes_.push_back(0);
+  }
   return {i};
+}
+
+int InputRig::FindKey(std::string_view key) const {
+  char buffer[32];
+  std::string_view canonical = CanonicalKeyName(key, buffer);
+  return keyNames_.Find(canonical.empty() ? key : canonical);
 }
 
 void InputRig::SetButton(std::string_view name, bool held) { buttons_[Button(name).index].requested = held; }
@@ -36,20 +86,25 @@ void InputRig::SetAxis(std::string_view name, float value) { axes_[Axis(name).in
 void InputRig::SetKey(std::string_view key, bool held) { keys_[Key(key).index].requested = held; }
 void InputRig::TapKey(std::string_view key) { keys_[Key(key).index].tap = true; }
 
+void InputRig::HoldButton(Control c) {
+  if (c) ++buttons_[c.index].holds;
+}
+
+void InputRig::ReleaseButton(Control c) {
+  if (c && buttons_[c.index].holds > 0) --buttons_[c.index].holds;
+}
+
 bool InputRig::GetButton(std::string_view name) const { return GetButton(Control{buttonNames_.Find(name)}); }
 bool InputRig::GetButtonDown(std::string_view name) const { return GetButtonDown(Control{buttonNames_.Find(name)}); }
 bool InputRig::GetButtonUp(std::string_view name) const { return GetButtonUp(Control{buttonNames_.Find(name)}); }
 float InputRig::GetAxis(std::string_view name) const { return GetAxis(Control{axisNames_.Find(name)}); }
-bool InputRig::GetKey(std::string_view key) const { return GetKey(Control{keyNames_.Find(key)}); }
-bool InputRig::GetKeyDown(std::string_view key) const { return GetKeyDown(Control{keyNames_.Find(key)}); }
-bool InputRig::GetKeyUp(std::string_view key) const {
-  int i = keyNames_.Find(key);
-  return i >= 0 && keys_[static_cast<std::size_t>(i)].up;
-}
+bool InputRig::GetKey(std::string_view key) const { return GetKey(Control{FindKey(key)}); }
+bool InputRig::GetKeyDown(std::string_view key) const { return GetKeyDown(Control{FindKey(key)}); }
+bool InputRig::GetKeyUp(std::string_view key) const { return GetKeyUp(Control{FindKey(key)}); }
 
 void InputRig::Advance(State& s) {
   // A tap holds for exactly one frame; a requested hold lasts until released.
-  bool now = s.requested || s.tap;
+  bool now = s.requested || s.tap || s.device || s.holds > 0;
   s.tap = false;
   s.down = now && !s.held;
   s.up = !now && s.held;
@@ -57,8 +112,42 @@ void InputRig::Advance(State& s) {
 }
 
 void InputRig::BeginFrame() {
+  if (source_) source_->Sample(*this);
   for (State& s : buttons_) Advance(s);
   for (State& s : keys_) Advance(s);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VirtualButton::VirtualButton(VirtualButton&& other) noexcept
+    : rig_(std::exchange(other.rig_, nullptr)), control_(other.control_), pressed_(std::exchange(other.pressed_, false)) {}
+
+VirtualButton& VirtualButton::operator=(VirtualButton&& other) noexcept {
+  if (this != &other) {
+    Release();
+    rig_ = std::exchange(other.rig_, nullptr);
+    control_ = other.control_;
+    pressed_ = std::exchange(other.pressed_, false);
+  }
+  return *this;
+}
+
+void VirtualButton::Bind(InputRig& rig, std::string_view name) {
+  Release();
+  rig_ = &rig;
+  control_ = rig.Button(name);
+}
+
+void VirtualButton::Press() {
+  if (!rig_ || pressed_) return;
+  rig_->HoldButton(control_);
+  pressed_ = true;
+}
+
+void VirtualButton::Release() {
+  if (!rig_ || !pressed_) return;
+  rig_->ReleaseButton(control_);
+  pressed_ = false;
 }
 
 }  // namespace gh

@@ -2,7 +2,17 @@
 // The virtual input rig: named buttons and axes that devices (or scripts) drive, and the few
 // keyboard keys the game reads. Plain state; the engine advances it once per frame so that
 // "down" and "up" last exactly one frame.
+//
+// A button or key is held when any of its writers holds it: a script or on-screen control
+// (SetButton / PressButton), a virtual button (VirtualButton, counted, so two on-screen
+// buttons of one name combine) and the device layer (SetDeviceButton, rewritten every frame
+// by the input source). An axis reads the written value plus the device layer's share.
+//
+// Key names are canonical: lower case, as the keyboard labels them ("a", "1", "escape",
+// "space", "left shift", "up", "f1"); "Escape", "E", "Alpha1" or "LeftShift" name the same keys.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,8 +20,23 @@
 
 namespace gh {
 
+class InputRig;
+
+// Fills the rig's device share at the start of every frame, before edges are derived
+// (the device layer, see input_bindings.h).
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void Sample(InputRig& rig) = 0;
+};
+
 class InputRig {
  public:
+  // The phone's back button and the desktop's Escape key are one key.
+  static constexpr std::string_view kBackKey = "escape";
+
+  InputRig();
+
   // Names resolve to stable handles once; per-frame readers keep the handle.
   struct Control {
     int index = -1;
@@ -23,9 +48,11 @@ class InputRig {
   bool GetButton(Control c) const { return c ? buttons_[c.index].held : false; }
   bool GetButtonDown(Control c) const { return c ? buttons_[c.index].down : false; }
   bool GetButtonUp(Control c) const { return c ? buttons_[c.index].up : false; }
-  float GetAxis(Control c) const { return c ? axes_[c.index] : 0.0f; }
+  float GetAxis(Control c) const { return c ? axes_[c.index] + deviceAxes_[c.index] : 0.0f; }
   bool GetKey(Control c) const { return c ? keys_[c.index].held : false; }
   bool GetKeyDown(Control c) const { return c ? keys_[c.index].down : false; }
+  bool GetKeyUp(Control c) const { return c ? keys_[c.index].up : false; }
+  bool GetBackKeyDown() const { return GetKeyDown(backKey_); }
 
   // Writers: device backends, the scenario runner, on-screen controls.
   void SetButton(std::string_view name, bool held);
@@ -33,6 +60,17 @@ class InputRig {
   void SetAxis(std::string_view name, float value);
   void SetKey(std::string_view key, bool held);
   void TapKey(std::string_view key);        // down for one frame, then up
+
+  // Counted holds, for virtual buttons: held while at least one hold remains.
+  void HoldButton(Control c);
+  void ReleaseButton(Control c);
+
+  // The device layer's share, rewritten by the input source every frame.
+  void SetDeviceButton(Control c, bool held) { if (c) buttons_[c.index].device = held; }
+  void SetDeviceKey(Control c, bool held) { if (c) keys_[c.index].device = held; }
+  void SetDeviceAxis(Control c, float value) { if (c) deviceAxes_[c.index] = value; }
+  // Non-owning; null detaches. Sampled at the start of every BeginFrame.
+  void SetSource(InputSource* source) { source_ = source; }
 
   // Readers: game code.
   bool GetButton(std::string_view name) const;
@@ -43,29 +81,70 @@ class InputRig {
   bool GetKeyDown(std::string_view key) const;
   bool GetKeyUp(std::string_view key) const;
 
-  // Called by the engine at the start of each frame: applies the writes made since the last
-  // frame and derives this frame's down/up edges.
+  // Called by the engine at the start of each frame: samples the input source, applies the
+  // writes made since the last frame and derives this frame's down/up edges.
   void BeginFrame();
 
  private:
   struct State {
     bool requested = false;  // what writers asked for, applied at BeginFrame
     bool tap = false;        // a press: held this frame only
+    bool device = false;     // the device layer's share
+    int holds = 0;           // virtual buttons holding it
     bool held = false;
     bool down = false;
     bool up = false;
   };
+  // Heterogeneous lookup: finding a name never builds a string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   struct Names {
-    std::unordered_map<std::string, int> index;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
     int Find(std::string_view name) const;
     int Add(std::string_view name, std::size_t next);
   };
   static void Advance(State& s);
+  int FindKey(std::string_view key) const;
 
   Names buttonNames_, keyNames_, axisNames_;
   std::vector<State> buttons_;
   std::vector<State> keys_;
-  std::vector<float> axes_;
+  std::vector<float> axes_;        // written values
+  std::vector<float> deviceAxes_;  // the device layer's share
+  InputSource* source_ = nullptr;
+  Control backKey_;
+};
+
+// The canonical form of a key name (see above), written into `buffer`; empty when the name
+// is empty or longer than the buffer.
+std::string_view CanonicalKeyName(std::string_view name, char (&buffer)[32]);
+
+// Holds one named button of a rig down and releases it: the handler behind on-screen
+// buttons. Releases its hold when it goes away, so a removed control never leaves its button
+// stuck down. Holds of several handlers of one name combine.
+class VirtualButton {
+ public:
+  VirtualButton() = default;
+  VirtualButton(InputRig& rig, std::string_view name) { Bind(rig, name); }
+  ~VirtualButton() { Release(); }
+  VirtualButton(const VirtualButton&) = delete;
+  VirtualButton& operator=(const VirtualButton&) = delete;
+  VirtualButton(VirtualButton&& other) noexcept;
+  VirtualButton& operator=(VirtualButton&& other) noexcept;
+
+  // Releases any hold on the previous button first.
+  void Bind(InputRig& rig, std::string_view name);
+  void Press();    // holds the button down until Release (repeated presses hold once)
+  void Release();
+  bool pressed() const { return pressed_; }
+  explicit operator bool() const { return rig_ != nullptr; }
+
+ private:
+  InputRig* rig_ = nullptr;
+  InputRig::Control control_;
+  bool pressed_ = false;
 };
 
 }  // namespace gh
