@@ -464,12 +464,22 @@ void Engine::DeliverTo(GameObject& target, MessageId message, const Value* arg, 
     const ClassInfo::MethodSlot& slot = c->class_->dispatch[id];
     if (!slot.method) continue;
     ++receivers;
-    std::span<const Value> args;
-    if (slot.method->params.size() == 1 && arg) args = {arg, 1};
-    std::string err = slot.method->invoke(slot.instance(c), args, nullptr);
-    if (!err.empty())
-      LogError("Failed to call " + c->class_->name + "." + slot.method->name + " on " + target.name_ + ": " + err);
+    if (slot.call && (!arg || slot.method->params.empty())) slot.call(c);
+    else InvokeMessage(*c, slot, arg);
   }
+}
+
+void Engine::InvokeMessage(Component& c, const ClassInfo::MethodSlot& slot, const Value* arg) {
+  // A method without parameters takes a message with an argument too, ignoring it.
+  std::span<const Value> args;
+  if (slot.method->params.size() == 1 && arg) args = {arg, 1};
+  std::string err = slot.method->invoke(slot.instance(&c), args, nullptr);
+  if (!err.empty())
+    LogError("Failed to call " + c.class_->name + "." + slot.method->name + " on " + c.object_->name_ + ": " + err);
+}
+
+void Engine::ReportNoReceiver(MessageId message) {
+  LogError("SendMessage " + registry_.MessageName(message) + " has no receiver!");
 }
 
 std::vector<Ref<GameObject>>& Engine::PushTargets() {
@@ -479,8 +489,8 @@ std::vector<Ref<GameObject>>& Engine::PushTargets() {
   return targets;
 }
 
-int Engine::SendMessage(GameObject& target, MessageId message, const Value* arg, MessageScope scope,
-                        bool requireReceiver) {
+int Engine::SendMessageScoped(GameObject& target, MessageId message, const Value* arg, MessageScope scope,
+                              bool requireReceiver) {
   // Removals wait until the message is delivered, so the objects it walks stay in place.
   DeferRemovals defer(*this, true);
   int receivers = 0;
@@ -504,8 +514,7 @@ int Engine::SendMessage(GameObject& target, MessageId message, const Value* arg,
       break;
     }
   }
-  if (receivers == 0 && requireReceiver)
-    LogError("SendMessage " + registry_.MessageName(message) + " has no receiver!");
+  if (receivers == 0 && requireReceiver) ReportNoReceiver(message);
   return receivers;
 }
 

@@ -22,7 +22,6 @@
 // creation order. A component removed during a pass is skipped from then on.
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -238,6 +237,11 @@ class Engine {
   void Activate(Component& c);
   void UnregisterHooks(Component& c);
   void DeliverTo(GameObject& target, MessageId message, const Value* arg, int& receivers);
+  int DeliverWithoutArgument(GameObject& target, MessageId message);
+  void InvokeMessage(Component& c, const ClassInfo::MethodSlot& slot, const Value* arg);
+  int SendMessageScoped(GameObject& target, MessageId message, const Value* arg, MessageScope scope,
+                        bool requireReceiver);
+  void ReportNoReceiver(MessageId message);
   std::vector<Ref<GameObject>>& PushTargets();
   void PopTargets() { --broadcastDepth_; }
   // A component whose removal is pending, or whose object's removal is: its hooks stop.
@@ -272,9 +276,7 @@ class Engine {
   std::unique_ptr<Lists> lists_;
   std::vector<GameObject*> pendingRemoval_;
   std::vector<Component*> pendingComponentRemoval_;
-  // Message targets, one list per nesting; a deque, so an inner message adding a list leaves
-  // the outer lists where they are.
-  std::deque<std::vector<Ref<GameObject>>> scratch_;
+  std::vector<std::vector<Ref<GameObject>>> scratch_;  // message targets, one list per nesting
   std::size_t broadcastDepth_ = 0;
   bool building_ = false;  // while Build creates objects, hooks wait until the tree is complete
   int deferRemovals_ = 0;  // engine calls running hooks outside a frame
@@ -302,7 +304,9 @@ class Engine::DeferRemovals {
  public:
   DeferRemovals(Engine& engine, bool flush) : engine_(engine), flush_(flush) { ++engine_.deferRemovals_; }
   ~DeferRemovals() {
-    if (--engine_.deferRemovals_ == 0 && flush_ && !engine_.inFrame_) engine_.FlushRemovals();
+    if (--engine_.deferRemovals_ == 0 && flush_ && !engine_.inFrame_ &&
+        (!engine_.pendingRemoval_.empty() || !engine_.pendingComponentRemoval_.empty()))
+      engine_.FlushRemovals();
   }
   DeferRemovals(const DeferRemovals&) = delete;
   DeferRemovals& operator=(const DeferRemovals&) = delete;
@@ -313,6 +317,42 @@ class Engine::DeferRemovals {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The common named message, to one object without an argument, goes the short way: one
+// indexed load per component finds the method's direct call.
+
+inline int Engine::DeliverWithoutArgument(GameObject& target, MessageId message) {
+  if (!target.activeInHierarchy_ || target.destroyRequested_) return 0;
+  int receivers = 0;
+  // The components there when the message arrives; removals wait, and a component a receiver
+  // adds is not among them (the vector may move, so it is indexed afresh each time).
+  const std::size_t n = target.components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = target.components_[i].get();
+    if (c->destroyRequested_) continue;
+    const ClassInfo::MethodSlot& slot = c->class_->dispatch[static_cast<std::size_t>(message)];
+    if (slot.call) [[likely]] {
+      ++receivers;
+      slot.call(c);
+    } else if (slot.method) {
+      ++receivers;
+      InvokeMessage(*c, slot, nullptr);
+    }
+  }
+  return receivers;
+}
+
+inline int Engine::SendMessage(GameObject& target, MessageId message, const Value* arg, MessageScope scope,
+                               bool requireReceiver) {
+  if (scope != MessageScope::Object || arg) return SendMessageScoped(target, message, arg, scope, requireReceiver);
+  // Removals wait until the message is delivered, so the objects it walks stay in place. The
+  // game has no exceptions, so a plain count serves where a guard object would cost a spill.
+  ++deferRemovals_;
+  int receivers = DeliverWithoutArgument(target, message);
+  if (--deferRemovals_ == 0 && !inFrame_ && (!pendingRemoval_.empty() || !pendingComponentRemoval_.empty()))
+    [[unlikely]] FlushRemovals();
+  if (receivers == 0 && requireReceiver) [[unlikely]] ReportNoReceiver(message);
+  return receivers;
+}
 
 template <class T>
 T& GameObject::AddComponent() {

@@ -30,6 +30,7 @@ struct BuildContext {
 }  // namespace
 
 std::string Engine::Build(const SceneData& data, GameObject* parent, std::vector<GameObject*>* roots) {
+  DeferRemovals defer(*this, false);  // the roots handed back stay valid
   BuildContext ctx;
   // Objects and components first, hooks held back, so that references anywhere in the file
   // resolve before any component wakes.
@@ -93,6 +94,7 @@ GameObject* Engine::Spawn(const TemplateRef& tmpl, GameObject* parent, std::stri
 }
 
 GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) {
+  DeferRemovals defer(*this, false);  // the copy handed back stays valid
   std::map<const GameObject*, GameObject*> copies;
   std::vector<std::pair<const Component*, Component*>> pairs;
   bool wasBuilding = building_;
@@ -156,6 +158,7 @@ void Engine::ClearScene() {
 }
 
 std::string Engine::LoadNow(const SceneData& data) {
+  DeferRemovals defer(*this, true);
   ClearScene();
   activeScene_ = data.name;
   std::string err = Build(data, nullptr, nullptr);

@@ -57,15 +57,21 @@ Vector3 Transform::lossyScale() const {
   return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
 }
 
+// A point goes through this level's scale, rotation and offset, then through each parent's in
+// turn. (Rotating once by the world rotation and scaling by the lossy scale would be wrong
+// under a non-uniformly scaled ancestor with a rotated child.)
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  return position() + rotation() * Vector3::Scale(lossyScale(), local);
+  Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+  const Transform* parentT = parent();
+  return parentT ? parentT->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Vector3 s = lossyScale();
-  Vector3 v = Quaternion::Inverse(rotation()) * (world - position());
+  const Transform* parentT = parent();
+  Vector3 inParent = parentT ? parentT->InverseTransformPoint(world) : world;
+  Vector3 v = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+  return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};
 }
 
 void Transform::SetPosition(Vector3 p) {

@@ -85,6 +85,9 @@ bool Parser::Object(const json& j, const std::string& parentPath, ObjectData& ou
     *error = where.Say("an object entry must be a JSON object, got " + JsonKind(j));
     return false;
   }
+  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  where.object = path;  // before the key check, so its error names the object too
   static const std::set<std::string> kKeys = {"name", "id", "tag", "layer", "active", "position", "rotation",
                                               "scale", "persistent", "components", "children", "template", "fields"};
   for (const auto& [key, value] : j.items())
@@ -92,9 +95,6 @@ bool Parser::Object(const json& j, const std::string& parentPath, ObjectData& ou
       *error = where.Say("unknown key '" + key + "'");
       return false;
     }
-  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-  where.object = path;
   if (j.contains("template")) return Instance(j, path, out, error);
   if (!j.contains("name") || !j["name"].is_string()) {
     *error = where.Say("every object needs a \"name\" string");
@@ -139,7 +139,7 @@ bool Parser::Object(const json& j, const std::string& parentPath, ObjectData& ou
       !readVec("rotation", out.rotation) || !readVec("scale", out.scale))
     return false;
   if (j.contains("layer")) {
-    if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31) {
+    if (!j["layer"].is_number_integer() || j["layer"].get<std::int64_t>() < 0 || j["layer"].get<std::int64_t>() > 31) {
       *error = where.Say("\"layer\" must be a whole number from 0 to 31");
       return false;
     }
@@ -228,9 +228,28 @@ bool Parser::Instance(const json& j, const std::string& path, ObjectData& out, s
     }
     out.active = j["active"].get<bool>();
   }
-  if (j.contains("persistent") && j["persistent"].is_boolean()) out.persistent = j["persistent"].get<bool>();
-  if (j.contains("tag") && j["tag"].is_string()) out.tag = j["tag"].get<std::string>();
-  if (j.contains("layer") && j["layer"].is_number_integer()) out.layer = j["layer"].get<int>();
+  // Wrong values are errors here as on a plain object, not silently skipped.
+  if (j.contains("persistent")) {
+    if (!j["persistent"].is_boolean()) {
+      *error = where.Say("\"persistent\" must be true or false");
+      return false;
+    }
+    out.persistent = j["persistent"].get<bool>();
+  }
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) {
+      *error = where.Say("\"tag\" must be a string");
+      return false;
+    }
+    out.tag = j["tag"].get<std::string>();
+  }
+  if (j.contains("layer")) {
+    if (!j["layer"].is_number_integer() || j["layer"].get<std::int64_t>() < 0 || j["layer"].get<std::int64_t>() > 31) {
+      *error = where.Say("\"layer\" must be a whole number from 0 to 31");
+      return false;
+    }
+    out.layer = j["layer"].get<int>();
+  }
   for (auto [key, dst] : {std::pair{"position", &out.position}, {"rotation", &out.rotation}, {"scale", &out.scale}}) {
     if (!j.contains(key)) continue;
     float v[3];
@@ -459,7 +478,10 @@ bool Parser::Scalar(const json& j, const TypeDesc& type, Where where, FieldData&
       err = type.set(&x, v);
       std::string sub;
       if (err.empty() && x && !library_) err = "templates are not allowed here";
-      else if (err.empty() && x && !library_->Template(x.name, &sub)) err = "template '" + x.name + "' cannot be used: " + sub;
+      // A template may name itself (a spawner of more of its kind): that is no containment,
+      // and the file being read is checked by the read in progress.
+      else if (err.empty() && x && !library_->LoadingTemplate(x.name) && !library_->Template(x.name, &sub))
+        err = "template '" + x.name + "' cannot be used: " + sub;
       break;
     }
     case TypeKind::Resource: {
@@ -515,7 +537,7 @@ std::shared_ptr<const SceneData> SceneLibrary::Parse(std::string_view text, cons
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers out of range (1e999)
     *error = file.string() + ": not valid JSON: " + e.what();
     return nullptr;
   }
@@ -591,15 +613,23 @@ std::shared_ptr<const SceneData> SceneLibrary::Template(std::string_view name, s
   return data;
 }
 
+bool SceneLibrary::LoadingTemplate(std::string_view name) const {
+  return std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end();
+}
+
 bool SceneLibrary::ResourceExists(std::string_view name) const {
-  if (name.empty() || name.find("..") != std::string_view::npos || name.front() == '/') return false;
-  std::filesystem::path base = engine_.contentDir() / "resources" / std::string(name);
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(base, ec)) return true;
-  std::filesystem::path dir = base.parent_path();
-  std::string stem = base.filename().string();
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-    if (entry.is_regular_file() && entry.path().stem() == stem) return true;
+  if (name.empty() || name.find("..") != std::string_view::npos || name.front() == '/' || name.front() == '\\')
+    return false;
+  // Images and settings live in resources/, sounds in audio/ (clips or recipes); a name may
+  // leave out the file's extension.
+  for (const char* folder : {"resources", "audio"}) {
+    std::filesystem::path base = engine_.contentDir() / folder / std::string(name);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(base, ec)) return true;
+    std::string stem = base.filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(base.parent_path(), ec))
+      if (entry.is_regular_file() && entry.path().stem() == stem) return true;
+  }
   return false;
 }
 
@@ -678,11 +708,19 @@ void CopyFields(const TypeDesc& type, const void* from, void* to, GameObject* (*
       if (c) {
         GameObject* o = remap(ctx, &c->gameObject());
         if (o != &c->gameObject()) {
-          // The same component, by position, on the copy.
+          // The same component, by position, on the copy. The copy leaves out the components
+          // being removed (see Engine::Instantiate), so they do not count.
           const auto& src = c->gameObject().components();
           const auto& dst = o->components();
-          for (std::size_t i = 0; i < src.size() && i < dst.size(); ++i)
-            if (src[i].get() == c) c = dst[i].get();
+          std::size_t at = 0;
+          for (const auto& s : src) {
+            if (s->destroyed() || !s->classInfo().create) continue;
+            if (s.get() == c) {
+              if (at < dst.size()) c = dst[at].get();
+              break;
+            }
+            ++at;
+          }
         }
       }
       type.set(to, Value(Ref<Component>(c)));
@@ -712,7 +750,7 @@ bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers out of range (1e999)
     *error = file.string() + ": not valid JSON: " + e.what();
     return false;
   }
@@ -724,8 +762,10 @@ bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view
     *error = file.string() + ": a settings asset holds a JSON object";
     return false;
   }
-  // The scene parser's value rules, without a library: settings hold no references.
+  // The scene parser's value rules, without a library: settings hold no references. Every
+  // value is checked before any is written, so a bad file leaves the record as it was.
   Parser parser(nullptr, nullptr, file);
+  std::vector<std::pair<const FieldInfo*, FieldData>> values;
   for (const auto& [key, value] : j.items()) {
     const FieldInfo* f = type.structInfo->FindField(key);
     Where where{file.string(), "", key};
@@ -735,9 +775,12 @@ bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view
     }
     FieldData data;
     if (!parser.Field(value, *f->type, where, data, error)) return false;
+    values.emplace_back(f, std::move(data));
+  }
+  for (const auto& [f, data] : values) {
     std::string err = ApplyValue(*f->type, f->address(out), data, [](const void*, const std::string&) -> GameObject* { return nullptr; }, nullptr);
     if (!err.empty()) {
-      *error = where.Say(err);
+      *error = Where{file.string(), "", f->name}.Say(err);
       return false;
     }
   }

@@ -92,6 +92,8 @@ class SceneLibrary {
   std::shared_ptr<const SceneData> Parse(std::string_view text, const std::filesystem::path& file,
                                          std::string_view kind, std::string* error);
   bool ResourceExists(std::string_view name) const;
+  // True while the template is being read (its own file, or one it contains, is parsing).
+  bool LoadingTemplate(std::string_view name) const;
 
  private:
   std::shared_ptr<const SceneData> Load(const std::filesystem::path& dir, std::string_view name,
