@@ -321,7 +321,7 @@ ClassInfo& ClassRegistry::Add(std::unique_ptr<ClassInfo> info) {
 }
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 
@@ -331,7 +331,7 @@ const ClassInfo* ClassRegistry::Find(std::type_index type) const {
 }
 
 MessageId ClassRegistry::Intern(std::string_view messageName) {
-  auto it = messageIds_.find(std::string(messageName));
+  auto it = messageIds_.find(messageName);
   if (it != messageIds_.end()) return it->second;
   auto id = static_cast<MessageId>(messages_.size());
   messages_.emplace_back(messageName);
@@ -345,7 +345,7 @@ void ClassRegistry::FillDispatch(ClassInfo& info, MessageId id) {
   if (!info.instance) return;  // pseudo classes take no messages
   const ClassInfo* owner = nullptr;
   const MethodInfo* m = info.FindMethod(messages_[static_cast<std::size_t>(id)], &owner);
-  info.dispatch[static_cast<std::size_t>(id)] = {m, m ? owner->instance : nullptr};
+  info.dispatch[static_cast<std::size_t>(id)] = {m, m ? owner->instance : nullptr, m ? m->call : nullptr};
 }
 
 }  // namespace gh

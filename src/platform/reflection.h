@@ -101,6 +101,8 @@ struct MethodInfo {
   // Converts the arguments, calls, stores the return value (if any) in *result.
   // Returns an empty string on success, else why the call could not be made.
   std::string (*invoke)(void* instance, std::span<const Value> args, Value* result) = nullptr;
+  // The direct call of a component method without parameters: named messages take it.
+  void (*call)(Component* c) = nullptr;
 };
 
 // Plain data records reflected inside components (list entries, settings groups).
@@ -129,6 +131,7 @@ struct ClassInfo {
   struct MethodSlot {
     const MethodInfo* method = nullptr;
     void* (*instance)(Component* c) = nullptr;  // of the class that declares the method
+    void (*call)(Component* c) = nullptr;       // the method's direct call, when it has one
   };
   std::vector<MethodSlot> dispatch;                    // message id -> method, if any
 
@@ -314,9 +317,21 @@ std::string Invoke(void* instance, std::span<const Value> args, Value* result) {
 }
 
 template <class Owner, auto Method>
+void CallWithoutArguments(Component* c) {
+  if constexpr (MethodTraits<decltype(Method)>::kStatic) {
+    (void)c;
+    Method();
+  } else {
+    (static_cast<Owner*>(c)->*Method)();
+  }
+}
+
+template <class Owner, auto Method>
 MethodInfo MakeMethod(std::string_view name) {
   using Traits = MethodTraits<decltype(Method)>;
   MethodInfo m;
+  if constexpr (std::tuple_size_v<typename Traits::Args> == 0 && std::is_base_of_v<Component, Owner>)
+    m.call = &CallWithoutArguments<Owner, Method>;
   m.name = std::string(name);
   m.isStatic = Traits::kStatic;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -468,10 +483,15 @@ class ClassRegistry {
   void FillDispatch(ClassInfo& info, MessageId id);
 
   std::vector<std::unique_ptr<ClassInfo>> classes_;
-  std::unordered_map<std::string, ClassInfo*> byName_;
+  // Looked up by string_view without building a string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, ClassInfo*, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, ClassInfo*> byType_;
   std::vector<std::string> messages_;
-  std::unordered_map<std::string, MessageId> messageIds_;
+  std::unordered_map<std::string, MessageId, NameHash, std::equal_to<>> messageIds_;
   ClassInfo* transform_ = nullptr;
   ClassInfo* object_ = nullptr;
 };
