@@ -9,10 +9,11 @@
 #include <iostream>
 #include <thread>
 
+#include "app/grinhouse/services.h"
 #include "app/scenario/runner.h"
 #include "src/platform/backends/sdl_gl/graphics.h"
 #include "src/platform/backends/sqlite/sqlite_store.h"
-#include "src/platform/probes.h"
+#include "src/platform/application.h"
 #include "src/platform/render.h"
 
 namespace fs = std::filesystem;
@@ -25,12 +26,6 @@ fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "grinhouse";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/grinhouse";
   return fs::current_path() / "grinhouse-data";
-}
-
-// Every component class the game knows.
-void RegisterAll(gh::ClassRegistry& registry) {
-  gh::RegisterProbeComponents(registry);
-  gh::RegisterRenderComponents(registry);
 }
 
 using NoRenderer = gh::Renderer;  // keeps the settings of a run without a window, draws nothing
@@ -91,7 +86,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   gh::ClassRegistry registry;
-  RegisterAll(registry);
+  gh::RegisterGameClasses(registry);
 
   if (!script.empty()) {
     auto parsed = gh::scenario::LoadScript(script);
@@ -119,7 +114,15 @@ int main(int argc, char** argv) {
     gh::Graphics graphics;
     NoRenderer noRenderer;
     if (!headless) std::erase_if(config.unsupported, [](const auto& u) { return u.first == gh::scenario::Cmd::Screenshot; });
-    config.attach = [&](gh::Engine& e) { AttachGraphics(e, graphics, noRenderer, !headless); };
+    std::unique_ptr<gh::GameServices> services;
+    config.attach = [&](gh::Engine& e) {
+      // The runner brings its own interface; links are never opened from a script.
+      services = std::make_unique<gh::GameServices>(
+          e, gh::ServiceOptions{.dataDir = data, .sound = false, .openLinks = false, .interface = false});
+      if (!services->errors().empty()) std::cerr << services->errors() << '\n';
+      AttachGraphics(e, graphics, noRenderer, !headless);
+    };
+    config.detach = [&](gh::Engine&) { services.reset(); };
     config.afterFrame = [&](gh::Engine& e) {
       if (!graphics.window) return;
       graphics.window->PumpEvents(e);
@@ -131,6 +134,11 @@ int main(int argc, char** argv) {
   fs::path data = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
   auto store = OpenStore(data);
   gh::Engine engine(registry, {seed, contentDir, store.store.get(), nullptr});
+  gh::GameServices services(engine, {.dataDir = data, .sound = !headless, .openLinks = !headless, .interface = true});
+  if (!services.errors().empty()) {
+    std::cerr << services.errors() << '\n';
+    return 1;
+  }
   gh::Graphics graphics;
   NoRenderer noRenderer;
   AttachGraphics(engine, graphics, noRenderer, !headless);
@@ -145,7 +153,7 @@ int main(int argc, char** argv) {
     // Windowed frames take real time; vertical sync paces them.
     auto last = Clock::now();
     for (long long n = 0; !gStop && (frames < 0 || n < frames); ++n) {
-      if (!graphics.window->PumpEvents(engine)) break;
+      if (!graphics.window->PumpEvents(engine) || services.application().quitRequested()) break;
       auto now = Clock::now();
       engine.Frame(std::chrono::duration<float>(now - last).count());
       last = now;
@@ -158,7 +166,7 @@ int main(int argc, char** argv) {
   constexpr float kFrame = 1.0f / 60.0f;
   auto next = Clock::now();
   bool paced = headless && frames < 0;
-  for (long long n = 0; !gStop && (frames < 0 || n < frames); ++n) {
+  for (long long n = 0; !gStop && (frames < 0 || n < frames) && !services.application().quitRequested(); ++n) {
     engine.Frame(kFrame);
     if (paced) {
       next += std::chrono::microseconds(16667);

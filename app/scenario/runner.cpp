@@ -5,8 +5,10 @@
 #include <unordered_map>
 
 #include "src/common/format.h"
+#include "src/platform/immediate.h"
 #include "src/platform/render.h"
 #include "src/platform/scene.h"
+#include "src/platform/ui.h"
 
 namespace gh::scenario {
 
@@ -53,9 +55,15 @@ class Runner {
  public:
   Runner(const Script& script, const RunnerConfig& config)
       : script_(script), config_(config), log_(*config.out, *config.err),
-        engine_(*config.registry, {config.seed, config.contentDir, config.store, &log_}) {
+        engine_(*config.registry, {config.seed, config.contentDir, config.store, &log_}), ui_(engine_),
+        immediate_(engine_) {
     if (config.attach) config.attach(engine_);
   }
+  ~Runner() {
+    if (config_.detach) config_.detach(engine_);
+  }
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
 
   int Run();
 
@@ -81,6 +89,8 @@ class Runner {
   const RunnerConfig& config_;
   RecordingLog log_;
   Engine engine_;
+  Interface ui_;  // the event system that click, choose and slide go through
+  HeadlessImmediate immediate_;
   float frameTime_ = 1.0f / 60.0f;
   std::size_t logCursor_ = 0;
   std::unordered_map<std::string, gh::Value> vars_;
@@ -557,21 +567,38 @@ void Runner::Execute(const Command& c) {
       break;
     }
     case Cmd::Click:
+      if (std::string err = ui_.Click(Need(c.object)); !err.empty()) Fail("cannot click " + c.object + ": " + err);
+      break;
     case Cmd::Choose:
+      if (std::string err = ui_.Choose(Need(c.object), static_cast<int>(c.integer)); !err.empty())
+        Fail("cannot choose in " + c.object + ": " + err);
+      break;
     case Cmd::Slide:
-    case Cmd::ExpectAlpha:
-    case Cmd::ExpectText:
-      Fail(std::string(Usage(c.cmd)) + " is not available in this build");
+      if (std::string err = ui_.Slide(Need(c.object), static_cast<float>(c.number)); !err.empty())
+        Fail("cannot slide " + c.object + ": " + err);
+      break;
+    case Cmd::ExpectAlpha: {
+      auto* group = Need(c.object).GetComponent<CanvasGroup>();
+      if (!group) Fail(c.object + " has no CanvasGroup");
+      ExpectCompare(c, "alpha " + c.object, gh::Value(group->alpha()));
+      break;
+    }
+    case Cmd::ExpectText: {
+      GameObject& o = Need(c.object);
+      const Text* label = o.GetComponent<Text>();
+      const InputField* field = label ? nullptr : o.GetComponent<InputField>();
+      if (!label && !field) Fail(c.object + " has no Text");
+      const std::string& shown = label ? label->text : field->text();
+      if (shown != c.text) Fail("expected text " + c.object + " \"" + c.text + "\", got \"" + shown + "\"");
+      break;
+    }
   }
 }
 
 }  // namespace
 
 std::vector<std::pair<Cmd, std::string>> DefaultUnsupported() {
-  const std::string ui = "needs the user interface, which this build does not have yet";
-  return {{Cmd::Click, ui},       {Cmd::Choose, ui},    {Cmd::Slide, ui},
-          {Cmd::ExpectAlpha, ui}, {Cmd::ExpectText, ui},
-          {Cmd::Screenshot, "needs the renderer, which this build does not have yet"}};
+  return {{Cmd::Screenshot, "needs the renderer, which this build does not have yet"}};
 }
 
 int RunScript(const Script& script, const RunnerConfig& config) {

@@ -29,6 +29,8 @@ struct RunnerConfig {
   // (a windowed run shows the frame).
   std::function<void(Engine&)> attach;
   std::function<void(Engine&)> afterFrame;
+  // Called before the runner's engine goes: what attach made must go first.
+  std::function<void(Engine&)> detach;
 };
 
 // The commands that need services still to come, with the reason printed when a script uses one.

@@ -1,0 +1,55 @@
+#include "app/grinhouse/services.h"
+
+#include "src/platform/advertising.h"
+#include "src/platform/analytics.h"
+#include "src/platform/animation.h"
+#include "src/platform/application.h"
+#include "src/platform/audio.h"
+#include "src/platform/backends/bullet/bullet_physics.h"
+#include "src/platform/backends/detour/detour_navigation.h"
+#include "src/platform/backends/openal/openal_audio.h"
+#include "src/platform/immediate.h"
+#include "src/platform/input_bindings.h"
+#include "src/platform/localization.h"
+#include "src/platform/navigation.h"
+#include "src/platform/physics.h"
+#include "src/platform/probes.h"
+#include "src/platform/render.h"
+#include "src/platform/ui.h"
+
+namespace gh {
+
+void RegisterGameClasses(ClassRegistry& registry) {
+  RegisterProbeComponents(registry);
+  RegisterPhysicsComponents(registry);
+  RegisterNavigationComponents(registry);
+  RegisterAudioComponents(registry);
+  RegisterAnimationComponents(registry);
+  RegisterRenderComponents(registry);
+  RegisterInterfaceComponents(registry);
+}
+
+GameServices::GameServices(Engine& engine, const ServiceOptions& options)
+    : physics_(MakeBulletPhysics(engine)),
+      navigation_(MakeDetourNavigation(engine)),
+      audio_(options.sound ? MakeOpenALAudio(engine) : MakeNullAudio(engine)),
+      animation_(std::make_unique<AnimationSystem>(engine)),
+      localization_(std::make_unique<Localization>(engine)),
+      application_(std::make_unique<Application>(engine, options.dataDir,
+                                                 options.openLinks ? LinkLauncher{} : OpenNothing())),
+      // Made before any scene loads: each network seeds its own generator from the engine's.
+      advertising_(std::make_unique<Advertising>(engine)),
+      analytics_(std::make_unique<FileAnalytics>(engine, options.dataDir)),
+      devices_(std::make_unique<InputDevices>(LoadBindings(engine, options.dataDir))) {
+  devices_->Attach(engine.input());
+  if (options.interface) {
+    ui_ = std::make_unique<Interface>(engine);
+    immediate_ = std::make_unique<HeadlessImmediate>(engine);
+  }
+  // Clips and state machines are checked up front: the game does not start on broken ones.
+  errors_ = animation_->LoadAll();
+}
+
+GameServices::~GameServices() = default;
+
+}  // namespace gh
