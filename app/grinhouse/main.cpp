@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   gh::Graphics graphics;
   NoRenderer noRenderer;
   AttachGraphics(engine, graphics, noRenderer, !headless);
+  if (graphics.window) graphics.window->SetInput(&services.devices());
   // Asked for a window and none could open: the headless demo plays a minute and ends.
   if (!headless && !graphics.window && frames < 0) frames = 60 * 60;
   if (std::string err = engine.LoadScene(scene); !err.empty()) return 1;

@@ -8,6 +8,7 @@
 namespace gh {
 
 class Engine;
+class InputDevices;
 
 struct WindowConfig {
   std::string title = "Grinhouse";
@@ -23,6 +24,8 @@ class Window {
   virtual bool PumpEvents(Engine& engine) = 0;
   // Shows what was drawn this frame.
   virtual void Present() = 0;
+  // Where keyboard, mouse, gamepad and touch events go (none: they are dropped).
+  virtual void SetInput(InputDevices* devices) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
 };
