@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/grinhouse/services.h"
 #include "app/scenario/runner.h"
+#include "src/platform/backends/imgui/imgui_overlay.h"
 #include "src/platform/backends/sdl_gl/graphics.h"
 #include "src/platform/backends/sqlite/sqlite_store.h"
 #include "src/platform/application.h"
@@ -31,10 +33,16 @@ fs::path DefaultDataDir() {
 using NoRenderer = gh::Renderer;  // keeps the settings of a run without a window, draws nothing
 
 // Opens the window when asked for one; says in one line why not when it cannot.
-void AttachGraphics(gh::Engine& engine, gh::Graphics& graphics, NoRenderer& fallback, bool windowed) {
+void AttachGraphics(gh::Engine& engine, gh::Graphics& graphics, std::unique_ptr<gh::ImGuiOverlay>& overlay,
+                    NoRenderer& fallback, bool windowed) {
   if (windowed) {
     graphics = gh::OpenGraphics(engine, {});
     if (!graphics.window) std::cerr << "No window (" << graphics.error << "): running headless.\n";
+  }
+  if (graphics.window) {
+    // The interface is drawn over each frame; made while the window's GL context is current.
+    overlay = std::make_unique<gh::ImGuiOverlay>();
+    graphics.renderer->SetOverlay(overlay.get());
   }
   gh::Renderer& renderer = graphics.window ? *graphics.renderer : fallback;
   if (graphics.window) engine.AddService(*graphics.service);
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
     config.unsupported = gh::scenario::DefaultUnsupported();
     // A windowed script run shows its frames and can take screenshots.
     gh::Graphics graphics;
+    std::unique_ptr<gh::ImGuiOverlay> overlay;  // goes before the window it draws in
     NoRenderer noRenderer;
     if (!headless) std::erase_if(config.unsupported, [](const auto& u) { return u.first == gh::scenario::Cmd::Screenshot; });
     std::unique_ptr<gh::GameServices> services;
@@ -120,7 +129,7 @@ int main(int argc, char** argv) {
       services = std::make_unique<gh::GameServices>(
           e, gh::ServiceOptions{.dataDir = data, .sound = false, .openLinks = false, .interface = false});
       if (!services->errors().empty()) std::cerr << services->errors() << '\n';
-      AttachGraphics(e, graphics, noRenderer, !headless);
+      AttachGraphics(e, graphics, overlay, noRenderer, !headless);
     };
     config.detach = [&](gh::Engine&) { services.reset(); };
     config.afterFrame = [&](gh::Engine& e) {
@@ -140,8 +149,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   gh::Graphics graphics;
+  std::unique_ptr<gh::ImGuiOverlay> overlay;  // goes before the window it draws in
   NoRenderer noRenderer;
-  AttachGraphics(engine, graphics, noRenderer, !headless);
+  AttachGraphics(engine, graphics, overlay, noRenderer, !headless);
   if (graphics.window) graphics.window->SetInput(&services.devices());
   // Asked for a window and none could open: the headless demo plays a minute and ends.
   if (!headless && !graphics.window && frames < 0) frames = 60 * 60;

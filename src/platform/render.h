@@ -192,6 +192,14 @@ class SceneRenderSettings : public Component {
   static void Reflect(ClassBuilder<SceneRenderSettings>& c) { c.field<&SceneRenderSettings::settings>("settings"); }
 };
 
+// What a renderer draws over the finished frame: the interface and the immediate pass.
+class Overlay {
+ public:
+  virtual ~Overlay() = default;
+  // Draws into the bound framebuffer of `width` x `height` pixels.
+  virtual void Draw(Engine& engine, int width, int height) = 0;
+};
+
 // The renderer service: the scene's settings, the quality settings and screen capture. This
 // base draws nothing: it serves headless runs, which keep the same settings.
 class Renderer {
@@ -206,6 +214,11 @@ class Renderer {
   // Returns an error text, empty on success.
   virtual std::string CaptureScreenshot(const std::string& path, int superSize);
   virtual int drawCalls() const { return 0; }
+  // The overlay drawn last in each frame (not owned; none by default).
+  void SetOverlay(Overlay* overlay) { overlay_ = overlay; }
+
+ protected:
+  Overlay* overlay_ = nullptr;
 };
 
 void RegisterRenderComponents(ClassRegistry& registry);

@@ -371,6 +371,15 @@ void GlRenderer::Render(Engine& engine) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     DrawScene(width, height);
   }
+  if (overlay_) {
+    overlay_->Draw(engine, width, height);
+    // The overlay may leave its own state: put back what the scene pass expects.
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+  }
   if (!capturePath_.empty()) Capture();
 }
 

@@ -1,0 +1,99 @@
+#include "src/platform/backends/imgui/imgui_overlay.h"
+
+#include <imgui.h>
+#include <imgui/backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+
+#include "src/platform/immediate.h"
+#include "src/platform/ui.h"
+
+namespace gh {
+
+namespace {
+
+ImU32 Pack(const Color& c) {
+  auto ch = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+// Top-left pixel of text of `size` placed in `box` by its anchor.
+ImVec2 Place(TextAnchor anchor, ImVec2 min, ImVec2 max, ImVec2 size) {
+  int a = static_cast<int>(anchor);
+  int col = a % 3, row = a / 3;  // UpperLeft .. LowerRight, row by row
+  float x = col == 0 ? min.x : col == 1 ? (min.x + max.x - size.x) * 0.5f : max.x - size.x;
+  float y = row == 0 ? min.y : row == 1 ? (min.y + max.y - size.y) * 0.5f : max.y - size.y;
+  return {x, y};
+}
+
+void DrawText(ImDrawList* list, float fontSize, ImVec2 min, ImVec2 max, TextAnchor anchor, ImU32 color,
+          const std::string& text) {
+  ImFont* font = ImGui::GetFont();
+  ImVec2 size = font->CalcTextSizeA(fontSize, FLT_MAX, max.x - min.x, text.c_str());
+  ImVec4 clip(min.x, min.y, max.x, max.y);
+  list->AddText(font, fontSize, Place(anchor, min, max, size), color, text.c_str(), nullptr, max.x - min.x, &clip);
+}
+
+}  // namespace
+
+ImGuiOverlay::ImGuiOverlay() {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of ours to remember between runs
+  io.Fonts->AddFontDefault();
+  ImGui_ImplOpenGL3_Init("#version 330");
+  ImGui::SetCurrentContext(previous);
+}
+
+ImGuiOverlay::~ImGuiOverlay() {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext(context_);
+  if (previous != context_) ImGui::SetCurrentContext(previous);
+}
+
+void ImGuiOverlay::Draw(Engine& engine, int width, int height) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+  io.DeltaTime = std::max(engine.time().unscaledDeltaTime, 1e-4f);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  const float h = static_cast<float>(height);
+
+  // The retained interface counts pixels from the bottom left; ImGui from the top left.
+  if (Interface* ui = engine.services().ui) {
+    for (const UiDrawItem& item : ui->drawList()) {
+      ImVec2 min(item.rect.x, h - (item.rect.y + item.rect.height));
+      ImVec2 max(item.rect.x + item.rect.width, h - item.rect.y);
+      if (item.kind == UiDrawItem::Kind::Text)
+        DrawText(list, item.fontSize, min, max, item.alignment, Pack(item.color), item.text);
+      else
+        list->AddRectFilled(min, max, Pack(item.color));
+    }
+  }
+  if (ImmediateInterface* immediate = engine.services().immediate) {
+    for (const GuiRecord& r : immediate->records()) {
+      ImVec2 min(r.rect.x, r.rect.y), max(r.rect.x + r.rect.width, r.rect.y + r.rect.height);
+      float size = static_cast<float>(r.fontSize > 0 ? r.fontSize : ImmediateInterface::kDefaultFontSize);
+      switch (r.kind) {
+        case GuiRecord::Kind::Label: DrawText(list, size, min, max, r.alignment, Pack(r.color), r.text); break;
+        case GuiRecord::Kind::Button:
+          list->AddRectFilled(min, max, Pack(Color(0.2f, 0.2f, 0.22f, 0.85f * r.color.a)));
+          DrawText(list, size, min, max, TextAnchor::MiddleCenter, Pack(r.color), r.text);
+          break;
+        case GuiRecord::Kind::Texture: list->AddRectFilled(min, max, Pack(r.color)); break;
+      }
+    }
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  ImGui::SetCurrentContext(previous);
+}
+
+}  // namespace gh
