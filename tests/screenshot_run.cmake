@@ -7,7 +7,11 @@ find_program(XVFB_RUN xvfb-run REQUIRED)
 set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
-execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} --script ${SCRIPT}
+# A script may ask for more of the game's options: "# game-args: --touch".
+file(STRINGS ${SCRIPT} extra REGEX "^# game-args: ")
+string(REGEX REPLACE "^# game-args: *" "" extra "${extra}")
+separate_arguments(extra)
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} ${extra} --script ${SCRIPT}
                 WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "exit status ${status}\n--- stdout\n${out}\n--- stderr\n${err}")

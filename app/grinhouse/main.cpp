@@ -2,6 +2,7 @@
 // scenario script headless with its exit status.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "src/platform/backends/sdl_gl/graphics.h"
 #include "src/platform/backends/sqlite/sqlite_store.h"
 #include "src/platform/application.h"
+#include "src/platform/input_bindings.h"
 #include "src/platform/render.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +50,23 @@ void AttachGraphics(gh::Engine& engine, gh::Graphics& graphics, std::unique_ptr<
   if (graphics.window) engine.AddService(*graphics.service);
   engine.services().renderer = &renderer;
   if (std::string err = renderer.LoadQualityLevels(engine.contentDir()); !err.empty()) std::cerr << err << '\n';
+}
+
+// The touch controls of the bindings table, for drawing: one shape per region.
+std::vector<gh::TouchControlShape> TouchShapes(const std::vector<gh::InputBinding>& bindings) {
+  std::vector<gh::TouchControlShape> shapes;
+  for (const gh::InputBinding& b : bindings) {
+    if (b.source.kind != gh::SourceKind::Touch) continue;
+    const gh::ScreenRect& r = b.source.region;
+    auto kind = b.source.touchMode == gh::TouchMode::Stick  ? gh::TouchControlShape::Kind::Stick
+                : b.source.touchMode == gh::TouchMode::Drag ? gh::TouchControlShape::Kind::LookPad
+                                                            : gh::TouchControlShape::Kind::Button;
+    bool seen = std::any_of(shapes.begin(), shapes.end(), [&](const gh::TouchControlShape& s) {
+      return s.x0 == r.x0 && s.y0 == r.y0 && s.x1 == r.x1 && s.y1 == r.y1;
+    });
+    if (!seen) shapes.push_back({kind, r.x0, r.y0, r.x1, r.y1, b.name == "escape" ? "Back" : b.name});
+  }
+  return shapes;
 }
 
 // A throw-away data folder for a script run, removed when the run ends.
@@ -84,6 +103,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   std::string script;
   long long frames = -1;
+  bool touch = false;
   app.add_flag("--headless", headless, "Run without a window or sound card");
   app.add_option("--scene", scene, "Scene to start in")->capture_default_str();
   app.add_option("--data-dir", dataDir, "Where the store, screenshots, analytics and log go");
@@ -91,6 +111,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "Seed of the random generator (reproducible runs)")->capture_default_str();
   app.add_option("--script", script, "Run a scenario script headless and exit with its result");
   app.add_option("--frames", frames, "Stop after this many frames (headless runs)");
+  app.add_flag("--touch", touch, "Draw the touch controls (as on phones)");
   CLI11_PARSE(app, argc, argv);
 
   gh::ClassRegistry registry;
@@ -130,6 +151,7 @@ int main(int argc, char** argv) {
           e, gh::ServiceOptions{.dataDir = data, .sound = false, .openLinks = false, .interface = false});
       if (!services->errors().empty()) std::cerr << services->errors() << '\n';
       AttachGraphics(e, graphics, overlay, noRenderer, !headless);
+      if (overlay && touch) overlay->SetTouchControls(TouchShapes(services->devices().bindings()));
     };
     config.detach = [&](gh::Engine&) { services.reset(); };
     config.afterFrame = [&](gh::Engine& e) {
@@ -153,6 +175,7 @@ int main(int argc, char** argv) {
   NoRenderer noRenderer;
   AttachGraphics(engine, graphics, overlay, noRenderer, !headless);
   if (graphics.window) graphics.window->SetInput(&services.devices());
+  if (overlay && touch) overlay->SetTouchControls(TouchShapes(services.devices().bindings()));
   // Asked for a window and none could open: the headless demo plays a minute and ends.
   if (!headless && !graphics.window && frames < 0) frames = 60 * 60;
   if (std::string err = engine.LoadScene(scene); !err.empty()) return 1;

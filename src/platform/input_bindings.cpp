@@ -179,6 +179,17 @@ std::vector<InputBinding> MakeDefaults() {
   d.push_back(moveY);
   d.push_back(Bind(BindingSource::Touch({0.5f, 0, 1, 1}, TouchMode::Drag, 0), T::Axis, "Mouse X", 40));
   d.push_back(Bind(BindingSource::Touch({0.5f, 0, 1, 1}, TouchMode::Drag, 1), T::Axis, "Mouse Y", 40));
+  // Touch buttons for the rig's named buttons, and the back key.
+  auto touchButton = [&](ScreenRect r, T target, std::string name) {
+    d.push_back(Bind(BindingSource::Touch(r), target, std::move(name)));
+  };
+  touchButton({0.88f, 0.06f, 0.98f, 0.22f}, T::Button, "Jump");
+  touchButton({0.76f, 0.04f, 0.86f, 0.20f}, T::Button, "Crouch");
+  touchButton({0.88f, 0.26f, 0.98f, 0.42f}, T::Button, "Interact");
+  touchButton({0.76f, 0.24f, 0.86f, 0.40f}, T::Button, "View");
+  touchButton({0.02f, 0.64f, 0.12f, 0.78f}, T::Button, "Run");
+  touchButton({0.88f, 0.84f, 0.98f, 0.96f}, T::Button, "Inventary");
+  touchButton({0.02f, 0.86f, 0.10f, 0.98f}, T::Key, "escape");
   return d;
 }
 

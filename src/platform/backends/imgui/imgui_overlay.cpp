@@ -91,6 +91,31 @@ void ImGuiOverlay::Draw(Engine& engine, int width, int height) {
       }
     }
   }
+  const float w = static_cast<float>(width);
+  for (const TouchControlShape& t : touch_) {
+    ImVec2 min(t.x0 * w, h - t.y1 * h), max(t.x1 * w, h - t.y0 * h);
+    ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+    switch (t.kind) {
+      case TouchControlShape::Kind::Stick: {
+        float r = std::min(max.x - min.x, max.y - min.y) * 0.35f;
+        list->AddCircleFilled(centre, r, IM_COL32(255, 255, 255, 40), 48);
+        list->AddCircle(centre, r, IM_COL32(255, 255, 255, 120), 48, 3);
+        list->AddCircleFilled(centre, r * 0.4f, IM_COL32(255, 255, 255, 110), 32);
+        break;
+      }
+      case TouchControlShape::Kind::LookPad:
+        list->AddRect(min, max, IM_COL32(255, 255, 255, 50), 12, 0, 2);
+        break;
+      case TouchControlShape::Kind::Button: {
+        float r = std::min(max.x - min.x, max.y - min.y) * 0.5f;
+        list->AddCircleFilled(centre, r, IM_COL32(20, 20, 20, 140), 40);
+        list->AddCircle(centre, r, IM_COL32(255, 255, 255, 150), 40, 2);
+        DrawText(list, 15, ImVec2(centre.x - r, centre.y - r), ImVec2(centre.x + r, centre.y + r), TextAnchor::MiddleCenter,
+                 IM_COL32(255, 255, 255, 220), t.label);
+        break;
+      }
+    }
+  }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ImGui::SetCurrentContext(previous);

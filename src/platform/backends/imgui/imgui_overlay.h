@@ -4,6 +4,8 @@
 // Needs the renderer's OpenGL context to be current when made and when drawing.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "src/platform/render.h"
 
@@ -11,9 +13,19 @@ struct ImGuiContext;
 
 namespace gh {
 
+// An on-screen touch control: its region in fractions of the screen from the bottom left.
+struct TouchControlShape {
+  enum class Kind { Button, Stick, LookPad };
+  Kind kind = Kind::Button;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::string label;
+};
+
 class ImGuiOverlay final : public Overlay {
  public:
   ImGuiOverlay();
+  // The touch controls drawn over everything (none: not drawn).
+  void SetTouchControls(std::vector<TouchControlShape> controls) { touch_ = std::move(controls); }
   ~ImGuiOverlay() override;
   ImGuiOverlay(const ImGuiOverlay&) = delete;
   ImGuiOverlay& operator=(const ImGuiOverlay&) = delete;
@@ -21,6 +33,7 @@ class ImGuiOverlay final : public Overlay {
 
  private:
   ImGuiContext* context_ = nullptr;
+  std::vector<TouchControlShape> touch_;
 };
 
 }  // namespace gh
