@@ -361,7 +361,10 @@ void GlRenderer::Render(Engine& engine) {
   engine.FindObjectsOfType(renderers_);
   engine.FindObjectsOfType(lights_);
   engine.FindObjectsOfType(lineRenderers_);
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // By depth, ties in creation order; std::sort, as a stable sort would allocate every frame.
+  std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->id() < b->id();
+  });
   if (EffectsActive()) {
     EnsureTarget(frame_, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
