@@ -97,7 +97,7 @@ gh::StoreOpenResult OpenStore(const fs::path& dataDir) {
 int main(int argc, char** argv) {
   CLI::App app{"Grinhouse: a clown hunts you through a house for five days. Find the key and get out."};
   bool headless = false;
-  std::string scene = "EngineTest";
+  std::string scene = "HouseBlockout";
   std::string dataDir;
   std::string contentDir = GH_CONTENT_DIR;
   std::uint64_t seed = 1;
@@ -192,6 +192,10 @@ int main(int argc, char** argv) {
       engine.Frame(std::chrono::duration<float>(now - last).count());
       last = now;
       graphics.window->Present();
+      // Without vertical sync a target frame rate paces the loop.
+      const gh::QualitySettings& q = graphics.renderer->quality;
+      if (q.active.vSyncCount == 0 && q.targetFrameRate > 0)
+        std::this_thread::sleep_until(now + std::chrono::microseconds(1'000'000 / q.targetFrameRate));
     }
     return 0;
   }
