@@ -1,5 +1,7 @@
 #include "src/platform/physics.h"
 
+#include "src/platform/mesh.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -215,39 +217,10 @@ bool MeshCollider::ValidMesh(std::string* error) const {
 }
 
 bool MeshCollider::LoadMesh(std::string* error) {
-  auto fail = [&](std::string why) {
-    if (error) *error = "mesh '" + mesh.name + "': " + why;
-    return false;
-  };
-  if (mesh.name.empty()) return fail("no file named");
-  std::filesystem::path name(mesh.name);
-  if (name.has_root_path() || mesh.name.find("..") != std::string::npos)
-    return fail("the name leaves the content folder");
-  std::ifstream in(engine().contentDir() / mesh.name, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return fail("is not a JSON object");
-  auto v = doc.find("vertices");
-  auto ix = doc.find("indices");
-  if (v == doc.end() || !v->is_array() || v->size() % 3 != 0) return fail("\"vertices\" is not a list of x, y, z numbers");
-  if (ix == doc.end() || !ix->is_array()) return fail("\"indices\" is not a list");
-  std::vector<Vector3> vs;
-  std::vector<int> is;
-  vs.reserve(v->size() / 3);
-  for (std::size_t i = 0; i < v->size(); i += 3) {
-    const auto &a = (*v)[i], &b = (*v)[i + 1], &c = (*v)[i + 2];
-    if (!a.is_number() || !b.is_number() || !c.is_number()) return fail("a vertex coordinate is not a number");
-    vs.push_back({a.get<float>(), b.get<float>(), c.get<float>()});
-  }
-  is.reserve(ix->size());
-  for (const auto& i : *ix) {
-    if (!i.is_number_integer()) return fail("an index is not an integer");
-    auto n = i.get<std::int64_t>();
-    if (n < 0 || n >= static_cast<std::int64_t>(vs.size())) return fail("index " + std::to_string(n) + " is out of range");
-    is.push_back(static_cast<int>(n));
-  }
-  vertices = std::move(vs);
-  indices = std::move(is);
+  TriangleMesh loaded;
+  if (!LoadTriangleMesh(engine().contentDir(), mesh.name, loaded, error)) return false;
+  vertices = std::move(loaded.vertices);
+  indices = std::move(loaded.indices);
   return ValidMesh(error);
 }
 

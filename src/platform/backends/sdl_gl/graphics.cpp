@@ -15,6 +15,7 @@
 #include "src/platform/application.h"
 #include "src/platform/backends/sdl_gl/primitives.h"
 #include "src/platform/input_bindings.h"
+#include "src/platform/mesh.h"
 #include "src/platform/ui.h"
 #include "src/platform/scene.h"
 
@@ -68,7 +69,9 @@ void main() {
   if (uTextured == 1) base *= texture(uTexture, vUv);
   vec3 lit = base.rgb;
   if (uUnlit == 0) {
+    // Faces are drawn from both sides, so they are lit from the side that is seen.
     vec3 n = normalize(vNormal);
+    if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
     vec3 light = uAmbient;
     for (int i = 0; i < uLightCount; ++i) {
       int type = int(uLightPos[i].w);
@@ -221,6 +224,7 @@ class GlRenderer final : public Renderer, public EngineService {
   void DrawCamera(const Camera& cam, int width, int height);
   void DrawLines(const Mat4& viewProj, Vector3 cameraPos);
   GLuint Texture(const ResourceRef& ref);
+  const GpuMesh* Mesh(const std::string& name);
   void Capture();
 
   Engine& engine_;
@@ -343,6 +347,30 @@ GLuint GlRenderer::Texture(const ResourceRef& ref) {
   if (!tex) engine_.LogWarning("No image for texture '" + ref.name + "'");
   textures_.emplace(ref.name, tex);  // a missing image is looked for once
   return tex;
+}
+
+// A primitive by name, else a mesh file below content/, flat shaded; a missing or bad file is
+// reported once and draws nothing.
+const GpuMesh* GlRenderer::Mesh(const std::string& name) {
+  if (auto it = meshes_.find(name); it != meshes_.end()) return &it->second;
+  TriangleMesh loaded;
+  std::string error;
+  MeshData data;
+  if (LoadTriangleMesh(engine_.contentDir(), name, loaded, &error)) {
+    for (std::size_t t = 0; t + 2 < loaded.indices.size(); t += 3) {
+      Vector3 a = loaded.vertices[static_cast<std::size_t>(loaded.indices[t])];
+      Vector3 b = loaded.vertices[static_cast<std::size_t>(loaded.indices[t + 1])];
+      Vector3 c = loaded.vertices[static_cast<std::size_t>(loaded.indices[t + 2])];
+      Vector3 n = Vector3::Cross(b - a, c - a).normalized();
+      for (Vector3 p : {a, b, c}) {
+        data.indices.push_back(static_cast<std::uint32_t>(data.vertices.size()));
+        data.vertices.push_back({p, n, {p.x, p.z}});
+      }
+    }
+  } else {
+    engine_.LogError(error);
+  }
+  return &meshes_.emplace(name, data.indices.empty() ? GpuMesh{} : Upload(data)).first->second;
 }
 
 void GlRenderer::Render(Engine& engine) {
@@ -520,9 +548,9 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
   draws_.clear();
   for (const MeshRenderer* r : renderers_) {
     if (!(cam.cullingMask & (1 << r->gameObject().layer()))) continue;
-    auto it = meshes_.find(r->mesh);
-    if (it == meshes_.end()) continue;
-    draws_.push_back({&it->second, r, Texture(r->material.texture)});
+    const GpuMesh* mesh = Mesh(r->mesh);
+    if (!mesh->count) continue;
+    draws_.push_back({mesh, r, Texture(r->material.texture)});
   }
   std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
     return a.mesh != b.mesh ? a.mesh->vao < b.mesh->vao : a.texture < b.texture;

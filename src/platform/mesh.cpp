@@ -1,0 +1,47 @@
+#include "src/platform/mesh.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace gh {
+
+bool LoadTriangleMesh(const std::filesystem::path& contentDir, std::string_view name, TriangleMesh& out,
+                      std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = "mesh '" + std::string(name) + "': " + why;
+    return false;
+  };
+  if (name.empty()) return fail("no file named");
+  std::filesystem::path file(name);
+  if (file.has_root_path() || name.find("..") != std::string_view::npos) return fail("the name leaves the content folder");
+  std::ifstream in(contentDir / file, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return fail("is not a JSON object");
+  auto v = doc.find("vertices");
+  auto ix = doc.find("indices");
+  if (v == doc.end() || !v->is_array() || v->size() % 3 != 0) return fail("\"vertices\" is not a list of x, y, z numbers");
+  if (ix == doc.end() || !ix->is_array() || ix->size() % 3 != 0) return fail("\"indices\" is not a list of triangles");
+  TriangleMesh mesh;
+  mesh.vertices.reserve(v->size() / 3);
+  for (std::size_t i = 0; i < v->size(); i += 3) {
+    const auto &a = (*v)[i], &b = (*v)[i + 1], &c = (*v)[i + 2];
+    if (!a.is_number() || !b.is_number() || !c.is_number()) return fail("a vertex coordinate is not a number");
+    Vector3 p(a.get<float>(), b.get<float>(), c.get<float>());
+    if (!p.isFinite()) return fail("a vertex coordinate is not a finite float");
+    mesh.vertices.push_back(p);
+  }
+  mesh.indices.reserve(ix->size());
+  for (const auto& i : *ix) {
+    if (!i.is_number_integer()) return fail("an index is not an integer");
+    auto n = i.get<std::int64_t>();
+    if (n < 0 || n >= static_cast<std::int64_t>(mesh.vertices.size()))
+      return fail("index " + std::to_string(n) + " is out of range");
+    mesh.indices.push_back(static_cast<int>(n));
+  }
+  out = std::move(mesh);
+  return true;
+}
+
+}  // namespace gh
