@@ -2,8 +2,12 @@
 
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "src/platform/immediate.h"
 #include "src/platform/ui.h"
@@ -47,7 +51,32 @@ ImGuiOverlay::ImGuiOverlay() {
   ImGui::SetCurrentContext(previous);
 }
 
+unsigned ImGuiOverlay::Sprite(Engine& engine, const std::string& name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  GLuint tex = 0;
+  if (name.find("..") == std::string::npos && !name.empty() && name.front() != '/') {
+    for (const char* ext : {".png", ".jpg", ".tga"}) {
+      std::string file = (engine.contentDir() / "resources" / (name + ext)).string();
+      int w = 0, h = 0, n = 0;
+      unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+      if (!pixels) continue;
+      glGenTextures(1, &tex);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+      stbi_image_free(pixels);
+      break;
+    }
+  }
+  if (!tex) engine.LogWarning("No image for sprite '" + name + "'");
+  sprites_.emplace(name, tex);  // a missing image is looked for once
+  return tex;
+}
+
 ImGuiOverlay::~ImGuiOverlay() {
+  for (auto& [name, tex] : sprites_)
+    if (tex) glDeleteTextures(1, &tex);
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   ImGui_ImplOpenGL3_Shutdown();
@@ -71,10 +100,15 @@ void ImGuiOverlay::Draw(Engine& engine, int width, int height) {
     for (const UiDrawItem& item : ui->drawList()) {
       ImVec2 min(item.rect.x, h - (item.rect.y + item.rect.height));
       ImVec2 max(item.rect.x + item.rect.width, h - item.rect.y);
-      if (item.kind == UiDrawItem::Kind::Text)
+      if (item.kind == UiDrawItem::Kind::Text) {
         DrawText(list, item.fontSize, min, max, item.alignment, Pack(item.color), item.text);
-      else
+      } else if (unsigned tex = item.kind == UiDrawItem::Kind::Image ? Sprite(engine, item.text) : 0) {
+        // The sprite's part shown, its v axis pointing down as the rectangle's does.
+        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), min, max,
+                       ImVec2(item.uvMin.x, 1 - item.uvMax.y), ImVec2(item.uvMax.x, 1 - item.uvMin.y), Pack(item.color));
+      } else {
         list->AddRectFilled(min, max, Pack(item.color));
+      }
     }
   }
   if (ImmediateInterface* immediate = engine.services().immediate) {
@@ -87,7 +121,13 @@ void ImGuiOverlay::Draw(Engine& engine, int width, int height) {
           list->AddRectFilled(min, max, Pack(Color(0.2f, 0.2f, 0.22f, 0.85f * r.color.a)));
           DrawText(list, size, min, max, TextAnchor::MiddleCenter, Pack(r.color), r.text);
           break;
-        case GuiRecord::Kind::Texture: list->AddRectFilled(min, max, Pack(r.color)); break;
+        case GuiRecord::Kind::Texture:
+          if (unsigned tex = Sprite(engine, r.text))
+            list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), min, max, ImVec2(0, 0),
+                           ImVec2(1, 1), Pack(r.color));
+          else
+            list->AddRectFilled(min, max, Pack(r.color));
+          break;
       }
     }
   }

@@ -3,6 +3,7 @@
 // list (rectangles, images as tinted rectangles, text) and the records of the immediate pass.
 // Needs the renderer's OpenGL context to be current when made and when drawing.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,13 @@ class ImGuiOverlay final : public Overlay {
   void Draw(Engine& engine, int width, int height) override;
 
  private:
+  // The GL texture of a sprite under content/resources/, loaded once (0: none, drawn as a
+  // tinted rectangle).
+  unsigned Sprite(Engine& engine, const std::string& name);
+
   ImGuiContext* context_ = nullptr;
   std::vector<TouchControlShape> touch_;
+  std::map<std::string, unsigned, std::less<>> sprites_;
 };
 
 }  // namespace gh
