@@ -222,7 +222,7 @@ class GlRenderer final : public Renderer, public EngineService {
   };
   void DrawScene(int width, int height);
   void DrawCamera(const Camera& cam, int width, int height);
-  void DrawLines(const Mat4& viewProj, Vector3 cameraPos);
+  void DrawLines(Vector3 cameraPos);
   GLuint Texture(const ResourceRef& ref);
   const GpuMesh* Mesh(const std::string& name);
   void Capture();
@@ -236,7 +236,12 @@ class GlRenderer final : public Renderer, public EngineService {
   static void ReleaseTarget(Target& t);
   void EnsureTarget(Target& t, int width, int height);
   const PostProcessProfile* Profile(const ResourceRef& ref);
-  bool EffectsActive();
+  void Collect(Engine& engine);
+  bool EffectsActive() const;
+  struct Classes {
+    const ClassInfo *camera = nullptr, *meshRenderer = nullptr, *light = nullptr, *lineRenderer = nullptr,
+                    *volume = nullptr, *glitch = nullptr, *tilt = nullptr;
+  } classes_;
   void DrawEffects(int width, int height);
 
   GLuint program_ = 0;
@@ -381,14 +386,7 @@ void GlRenderer::Render(Engine& engine) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
   drawCalls_ = 0;
-  cameras_.clear();
-  renderers_.clear();
-  lights_.clear();
-  lineRenderers_.clear();
-  engine.FindObjectsOfType(cameras_);
-  engine.FindObjectsOfType(renderers_);
-  engine.FindObjectsOfType(lights_);
-  engine.FindObjectsOfType(lineRenderers_);
+  Collect(engine);
   // By depth, ties in creation order; std::sort, as a stable sort would allocate every frame.
   std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
     return a->depth != b->depth ? a->depth < b->depth : a->id() < b->id();
@@ -430,13 +428,41 @@ const PostProcessProfile* GlRenderer::Profile(const ResourceRef& ref) {
   return &it->second;
 }
 
-bool GlRenderer::EffectsActive() {
-  auto* volume = engine_.FindObjectOfType<PostProcessVolume>();
+// One walk of the scene per frame gathers everything drawn, by class table, not by cast.
+void GlRenderer::Collect(Engine& engine) {
+  cameras_.clear();
+  renderers_.clear();
+  lights_.clear();
+  lineRenderers_.clear();
+  const PostProcessVolume* volume = nullptr;
+  glitch_ = nullptr;
+  tilt_ = nullptr;
+  const ClassRegistry& registry = engine.registry();
+  if (!classes_.camera) {
+    classes_ = {registry.Find(typeid(Camera)), registry.Find(typeid(MeshRenderer)), registry.Find(typeid(Light)),
+                registry.Find(typeid(LineRenderer)), registry.Find(typeid(PostProcessVolume)),
+                registry.Find(typeid(GlitchEffect)), registry.Find(typeid(TiltShift))};
+  }
+  auto is = [](const ClassInfo& cls, const ClassInfo* kind) { return kind && cls.IsA(*kind); };
+  engine.ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    for (const auto& c : o.components()) {
+      if (!c->enabled() || c->destroyed()) continue;
+      const ClassInfo& cls = c->classInfo();
+      if (is(cls, classes_.meshRenderer)) renderers_.push_back(static_cast<MeshRenderer*>(c.get()));
+      else if (is(cls, classes_.light)) lights_.push_back(static_cast<Light*>(c.get()));
+      else if (is(cls, classes_.camera)) cameras_.push_back(static_cast<Camera*>(c.get()));
+      else if (is(cls, classes_.lineRenderer)) lineRenderers_.push_back(static_cast<LineRenderer*>(c.get()));
+      else if (!volume && is(cls, classes_.volume)) volume = static_cast<PostProcessVolume*>(c.get());
+      else if (!glitch_ && is(cls, classes_.glitch)) glitch_ = static_cast<GlitchEffect*>(c.get());
+      else if (!tilt_ && is(cls, classes_.tilt)) tilt_ = static_cast<TiltShift*>(c.get());
+    }
+    return true;
+  });
   profile_ = volume ? Profile(volume->profile) : nullptr;
-  glitch_ = engine_.FindObjectOfType<GlitchEffect>();
-  tilt_ = engine_.FindObjectOfType<TiltShift>();
-  return profile_ || glitch_ || tilt_;
 }
+
+bool GlRenderer::EffectsActive() const { return profile_ || glitch_ || tilt_; }
 
 void GlRenderer::ReleaseTarget(Target& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -578,12 +604,11 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
     glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
   }
-  DrawLines(viewProj, cp);
+  DrawLines(cp);
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawLines(const Mat4& viewProj, Vector3 cameraPos) {
-  (void)viewProj;
+void GlRenderer::DrawLines(Vector3 cameraPos) {
   lineVertices_.clear();
   lineIndices_.clear();
   lineRanges_.clear();
