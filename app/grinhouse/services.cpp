@@ -16,6 +16,10 @@
 #include "src/platform/probes.h"
 #include "src/platform/render.h"
 #include "src/platform/ui.h"
+#include "src/clown/components.h"
+#include "src/gameplay/components.h"
+#include "src/kit/components.h"
+#include "src/movement/components.h"
 
 namespace gh {
 
@@ -27,6 +31,13 @@ void RegisterGameClasses(ClassRegistry& registry) {
   RegisterAnimationComponents(registry);
   RegisterRenderComponents(registry);
   RegisterInterfaceComponents(registry);
+  RegisterGameplayComponents(registry);
+  RegisterClownComponents(registry);
+  RegisterInventoryComponents(registry);
+  RegisterHandheldComponents(registry);
+  RegisterItemComponents(registry);
+  RegisterMovementComponents(registry);
+  RegisterViewComponents(registry);
 }
 
 GameServices::GameServices(Engine& engine, const ServiceOptions& options)

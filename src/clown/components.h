@@ -1,0 +1,7 @@
+#pragma once
+#include "src/platform/reflection.h"
+
+namespace gh {
+// The clown: controller, sight, pursuit, final attack, chainsaw, death look.
+void RegisterClownComponents(ClassRegistry& registry);
+}  // namespace gh

@@ -1,0 +1,9 @@
+#include "src/kit/components.h"
+
+namespace gh {
+
+void RegisterHandheldComponents(ClassRegistry& registry) {
+  (void)registry;
+}
+
+}  // namespace gh

@@ -1,0 +1,9 @@
+#include "src/kit/components.h"
+
+namespace gh {
+
+void RegisterInventoryComponents(ClassRegistry& registry) {
+  (void)registry;
+}
+
+}  // namespace gh
