@@ -6,32 +6,23 @@
 
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "src/platform/backends/detour/detour_navigation.h"
 #include "src/platform/navigation.h"
 #include "src/platform/store.h"
 
-// Heap allocations of this process, to show that queries and steering make none.
-static std::size_t gAllocations = 0;
-// Not inlined: GCC would otherwise pair the library's operator new with this free and warn.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace gh {
 namespace {
 
 // Allocations per iteration of the timed loop.
 struct AllocationCount {
-  std::size_t start = gAllocations;
+  // Heap allocations of this process, to show that queries and steering make none.
+  std::uint64_t start = bench::Allocations();
   void Report(benchmark::State& state) const {
-    state.counters["allocs"] = static_cast<double>(gAllocations - start) / static_cast<double>(state.iterations());
+    state.counters["allocs"] = static_cast<double>(bench::Allocations() - start) / static_cast<double>(state.iterations());
   }
 };
 

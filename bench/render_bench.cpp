@@ -3,27 +3,13 @@
 // allocations of the render path at steady state. Run by hand:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/test/bench/render_bench [frames]
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
+#include "bench/alloc_count.h"
 #include "src/platform/backends/sdl_gl/graphics.h"
 #include "src/platform/render.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-bool gCounting = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -79,16 +65,15 @@ int main(int argc, char** argv) {
     engine.Frame(1.0f / 60);
     graphics.window->Present();
   }
-  gAllocations = 0;
-  gCounting = true;
+  const std::uint64_t allocationsBefore = gh::bench::Allocations();
   auto start = Clock::now();
   for (int i = 0; i < frames; ++i) {
     engine.Frame(1.0f / 60);
     graphics.window->Present();
   }
   double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-  gCounting = false;
+  const std::uint64_t allocations = gh::bench::Allocations() - allocationsBefore;
   std::printf("500 lit primitives at 1280x720: %.2f ms per frame (%.0f fps), %d draw calls per frame, %.2f heap allocations per frame\n",
-              ms, 1000.0 / ms, graphics.renderer->drawCalls(), static_cast<double>(gAllocations.load()) / frames);
+              ms, 1000.0 / ms, graphics.renderer->drawCalls(), static_cast<double>(allocations) / frames);
   return 0;
 }
