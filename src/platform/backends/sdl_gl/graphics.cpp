@@ -23,6 +23,10 @@ namespace gh {
 
 namespace {
 
+// GL_EXT_texture_filter_anisotropic (core only from GL 4.6; an extension on GL 3.3 and GLES 3).
+constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
+constexpr GLenum kMaxAnisotropy = 0x84FF;
+
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
@@ -30,17 +34,24 @@ constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance: the model matrix, the normal matrix (inverse transpose) and the material.
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iEmission;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 world = iModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = iNormal * aNormal;
   vUv = aUv;
+  vColor = iColor;
+  vEmission = iEmission;
   gl_Position = uViewProj * world;
 }
 )";
@@ -50,8 +61,8 @@ const int kMaxLights = 8;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec4 uLightPos[kMaxLights];    // xyz, type (0 spot, 1 directional, 2 point)
@@ -65,7 +76,7 @@ uniform int uTextured;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uTextured == 1) base *= texture(uTexture, vUv);
   vec3 lit = base.rgb;
   if (uUnlit == 0) {
@@ -96,7 +107,7 @@ void main() {
     }
     lit = base.rgb * light;
   }
-  lit += uEmission;
+  lit += vEmission;
   if (uFog.x > 0.5) {
     float dist = length(vWorld - uCameraPos);
     float f = clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
@@ -183,6 +194,27 @@ struct GpuMesh {
   GLsizei count = 0;
 };
 
+// One drawn copy of a mesh: what the vertex shader reads per instance.
+struct Instance {
+  float model[16];
+  float normal[9];
+  float color[4];
+  float emission[3];
+};
+constexpr GLuint kInstanceAttrib = 3;  // locations 3..11
+
+// Points the instance attributes of the bound vertex array at `first` in the bound buffer.
+void PointInstances(std::size_t first) {
+  auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(first * sizeof(Instance) + offset); };
+  constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 16));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(kInstanceAttrib + 4 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 12));
+  glVertexAttribPointer(kInstanceAttrib + 7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+  glVertexAttribPointer(kInstanceAttrib + 8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+}
+
 GpuMesh Upload(const MeshData& m) {
   GpuMesh g;
   glGenVertexArrays(1, &g.vao);
@@ -199,6 +231,10 @@ GpuMesh Upload(const MeshData& m) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   g.count = static_cast<GLsizei>(m.indices.size());
   glBindVertexArray(0);
   return g;
@@ -252,11 +288,26 @@ class GlRenderer final : public Renderer, public EngineService {
   const PostProcessProfile* profile_ = nullptr;
   const GlitchEffect* glitch_ = nullptr;
   const TiltShift* tilt_ = nullptr;
-  GLint uModel_ = -1, uViewProj_ = -1, uNormalMat_ = -1, uColor_ = -1, uEmission_ = -1, uAmbient_ = -1,
-        uLightCount_ = -1, uLightPos_ = -1, uLightDir_ = -1, uLightColor_ = -1, uCameraPos_ = -1, uFog_ = -1,
+  GLint uViewProj_ = -1, uAmbient_ = -1, uLightCount_ = -1, uLightPos_ = -1, uLightDir_ = -1, uLightColor_ = -1, uCameraPos_ = -1, uFog_ = -1,
         uFogColor_ = -1, uUnlit_ = -1, uTextured_ = -1;
   std::map<std::string, GpuMesh, std::less<>> meshes_;
-  std::map<std::string, GLuint, std::less<>> textures_;
+  struct GpuTexture {
+    GLuint id = 0;
+    int levels = 1;  // mipmap levels
+  };
+  std::map<std::string, GpuTexture, std::less<>> textures_;
+  // Quality values in force in GL state; applied again when the quality level changes them.
+  void ApplyQuality();
+  void ApplyTextureQuality(const GpuTexture& t) const;
+  int maxSamples_ = 0;
+  float maxAnisotropy_ = 0;  // 0: the driver has no anisotropic filtering
+  int textureLimit_ = 0, anisotropic_ = 1, samples_ = 0;
+  struct MsaaTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+  } msaa_;
+  void EnsureMsaa(int width, int height, int samples);
+  void ReleaseMsaa();
   GpuMesh lines_;
   std::vector<Vertex> lineVertices_;
   std::vector<std::uint32_t> lineIndices_;
@@ -271,6 +322,9 @@ class GlRenderer final : public Renderer, public EngineService {
   std::vector<Light*> lights_;
   std::vector<LineRenderer*> lineRenderers_;
   std::vector<Draw> draws_;
+  std::vector<Instance> instances_;
+  GLuint instanceVbo_ = 0;
+  void UploadInstances();
   int drawCalls_ = 0;
   int swapInterval_ = -1;
   std::string capturePath_;
@@ -284,10 +338,12 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+  for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+  ReleaseMsaa();
   if (program_) glDeleteProgram(program_);
   if (post_) glDeleteProgram(post_);
   if (postVao_) glDeleteVertexArrays(1, &postVao_);
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   ReleaseTarget(frame_);
 }
 
@@ -312,9 +368,9 @@ std::string GlRenderer::Init() {
   post_ = Link(kPostVertex, kPostFragment, &error);
   if (!error.empty()) return error;
   glGenVertexArrays(1, &postVao_);
+  glGenBuffers(1, &instanceVbo_);
   auto u = [&](const char* name) { return glGetUniformLocation(program_, name); };
-  uModel_ = u("uModel"); uViewProj_ = u("uViewProj"); uNormalMat_ = u("uNormalMat"); uColor_ = u("uColor");
-  uEmission_ = u("uEmission"); uAmbient_ = u("uAmbient"); uLightCount_ = u("uLightCount");
+  uViewProj_ = u("uViewProj"); uAmbient_ = u("uAmbient"); uLightCount_ = u("uLightCount");
   uLightPos_ = u("uLightPos"); uLightDir_ = u("uLightDir"); uLightColor_ = u("uLightColor");
   uCameraPos_ = u("uCameraPos"); uFog_ = u("uFog"); uFogColor_ = u("uFogColor"); uUnlit_ = u("uUnlit");
   uTextured_ = u("uTextured");
@@ -329,29 +385,90 @@ std::string GlRenderer::Init() {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") ||
+      SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic"))
+    glGetFloatv(kMaxAnisotropy, &maxAnisotropy_);
   return {};
+}
+
+// Texture limit: the top mipmap levels are skipped (1 half, 2 quarter resolution), never
+// past the smallest. Anisotropic filtering: 0 off, 1 the textures' own level (4x), 2 the
+// driver's maximum.
+void GlRenderer::ApplyTextureQuality(const GpuTexture& t) const {
+  if (!t.id) return;
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::clamp(textureLimit_, 0, t.levels - 1));
+  if (maxAnisotropy_ > 0) {
+    float level = anisotropic_ <= 0 ? 1.0f : anisotropic_ == 1 ? std::min(4.0f, maxAnisotropy_) : maxAnisotropy_;
+    glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, level);
+  }
+}
+
+// Picks up quality values changed since the last frame (a level switch or a single value).
+void GlRenderer::ApplyQuality() {
+  const QualityLevel& q = quality.active;
+  if (q.vSyncCount != swapInterval_) {
+    swapInterval_ = q.vSyncCount;
+    SDL_GL_SetSwapInterval(swapInterval_ > 0 ? 1 : 0);
+  }
+  // Samples the driver cannot give are lowered to what it can; 1 sample is no anti-aliasing.
+  int samples = std::min(q.antiAliasing, maxSamples_);
+  samples_ = samples > 1 ? samples : 0;
+  if (q.masterTextureLimit != textureLimit_ || q.anisotropicFiltering != anisotropic_) {
+    textureLimit_ = q.masterTextureLimit;
+    anisotropic_ = q.anisotropicFiltering;
+    for (const auto& [name, t] : textures_) ApplyTextureQuality(t);
+  }
+}
+
+void GlRenderer::ReleaseMsaa() {
+  if (msaa_.fbo) glDeleteFramebuffers(1, &msaa_.fbo);
+  if (msaa_.color) glDeleteRenderbuffers(1, &msaa_.color);
+  if (msaa_.depth) glDeleteRenderbuffers(1, &msaa_.depth);
+  msaa_ = {};
+}
+
+void GlRenderer::EnsureMsaa(int width, int height, int samples) {
+  if (msaa_.fbo && msaa_.width == width && msaa_.height == height && msaa_.samples == samples) return;
+  ReleaseMsaa();
+  msaa_.width = width;
+  msaa_.height = height;
+  msaa_.samples = samples;
+  glGenFramebuffers(1, &msaa_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
+  glGenRenderbuffers(1, &msaa_.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_.color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.color);
+  glGenRenderbuffers(1, &msaa_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_.depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_.depth);
 }
 
 GLuint GlRenderer::Texture(const ResourceRef& ref) {
   if (!ref) return 0;
-  if (auto it = textures_.find(ref.name); it != textures_.end()) return it->second;
-  GLuint tex = 0;
+  if (auto it = textures_.find(ref.name); it != textures_.end()) return it->second.id;
+  GpuTexture tex;
   for (const char* ext : {".png", ".jpg", ".tga"}) {
     std::string file = (engine_.contentDir() / "resources" / (ref.name + ext)).string();
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!pixels) continue;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    glGenTextures(1, &tex.id);
+    glBindTexture(GL_TEXTURE_2D, tex.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     stbi_image_free(pixels);
+    tex.levels = static_cast<int>(std::floor(std::log2(std::max(w, h)))) + 1;
+    ApplyTextureQuality(tex);
     break;
   }
-  if (!tex) engine_.LogWarning("No image for texture '" + ref.name + "'");
+  if (!tex.id) engine_.LogWarning("No image for texture '" + ref.name + "'");
   textures_.emplace(ref.name, tex);  // a missing image is looked for once
-  return tex;
+  return tex.id;
 }
 
 // A primitive by name, else a mesh file below content/, flat shaded; a missing or bad file is
@@ -379,10 +496,7 @@ const GpuMesh* GlRenderer::Mesh(const std::string& name) {
 }
 
 void GlRenderer::Render(Engine& engine) {
-  if (quality.active.vSyncCount != swapInterval_) {
-    swapInterval_ = quality.active.vSyncCount;
-    SDL_GL_SetSwapInterval(swapInterval_ > 0 ? 1 : 0);
-  }
+  ApplyQuality();
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
   drawCalls_ = 0;
@@ -391,15 +505,24 @@ void GlRenderer::Render(Engine& engine) {
   std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
     return a->depth != b->depth ? a->depth < b->depth : a->id() < b->id();
   });
-  if (EffectsActive()) {
-    EnsureTarget(frame_, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  // The scene goes to the multisampled target when anti-aliasing is on, is resolved into the
+  // effects' input or the window, and the effects draw from their input into the window.
+  const bool effects = EffectsActive();
+  if (effects) EnsureTarget(frame_, width, height);
+  const GLuint sceneTarget = effects ? frame_.fbo : 0;
+  if (samples_) {
+    EnsureMsaa(width, height, samples_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
     DrawScene(width, height);
-    DrawEffects(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneTarget);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
     DrawScene(width, height);
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (effects) DrawEffects(width, height);
   if (overlay_) {
     overlay_->Draw(engine, width, height);
     // The overlay may leave its own state: put back what the scene pass expects.
@@ -581,31 +704,40 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
   std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
     return a.mesh != b.mesh ? a.mesh->vao < b.mesh->vao : a.texture < b.texture;
   });
-  GLuint boundVao = 0, boundTex = ~0u;
+  // One instanced draw per run of the same mesh and texture.
+  instances_.clear();
   for (const Draw& d : draws_) {
-    if (d.mesh->vao != boundVao) {
-      glBindVertexArray(d.mesh->vao);
-      boundVao = d.mesh->vao;
-    }
-    if (d.texture != boundTex) {
-      glUniform1i(uTextured_, d.texture ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, d.texture);
-      boundTex = d.texture;
-    }
     const Transform& t = d.renderer->transform();
     Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
-    float normal[9];
-    model.NormalMatrix(normal);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m);
-    glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, normal);
+    Instance& in = instances_.emplace_back();
+    std::copy(std::begin(model.m), std::end(model.m), in.model);
+    model.NormalMatrix(in.normal);
     const Material& mat = d.renderer->material;
-    glUniform4f(uColor_, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-    glUniform3f(uEmission_, mat.emission.r, mat.emission.g, mat.emission.b);
-    glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+    in.color[0] = mat.color.r; in.color[1] = mat.color.g; in.color[2] = mat.color.b; in.color[3] = mat.color.a;
+    in.emission[0] = mat.emission.r; in.emission[1] = mat.emission.g; in.emission[2] = mat.emission.b;
+  }
+  UploadInstances();
+  for (std::size_t first = 0; first < draws_.size();) {
+    const Draw& d = draws_[first];
+    std::size_t end = first + 1;
+    while (end < draws_.size() && draws_[end].mesh == d.mesh && draws_[end].texture == d.texture) ++end;
+    glBindVertexArray(d.mesh->vao);
+    PointInstances(first);
+    glUniform1i(uTextured_, d.texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, d.texture);
+    glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - first));
     ++drawCalls_;
+    first = end;
   }
   DrawLines(cp);
   glBindVertexArray(0);
+}
+
+// The frame's instances into the instance buffer, which stays bound to GL_ARRAY_BUFFER for
+// the attribute pointers set per draw.
+void GlRenderer::UploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
 }
 
 void GlRenderer::DrawLines(Vector3 cameraPos) {
@@ -641,17 +773,25 @@ void GlRenderer::DrawLines(Vector3 cameraPos) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(Vertex)), lineVertices_.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lines_.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineIndices_.size() * sizeof(std::uint32_t)), lineIndices_.data(), GL_STREAM_DRAW);
-  Mat4 identity = Mat4::Identity();
-  float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix4fv(uModel_, 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, normal);
+  // Lines are in world space: one identity instance per line, carrying its colour.
+  instances_.clear();
+  for (const LineRange& r : lineRanges_) {
+    Instance& in = instances_.emplace_back();
+    Mat4 identity = Mat4::Identity();
+    std::copy(std::begin(identity.m), std::end(identity.m), in.model);
+    identity.NormalMatrix(in.normal);
+    in.color[0] = r.color.r; in.color[1] = r.color.g; in.color[2] = r.color.b; in.color[3] = r.color.a;
+    in.emission[0] = in.emission[1] = in.emission[2] = 0;
+  }
+  UploadInstances();
+  glBindVertexArray(lines_.vao);
   glUniform1i(uUnlit_, 1);
   glUniform1i(uTextured_, 0);
-  glUniform3f(uEmission_, 0, 0, 0);
-  for (const LineRange& r : lineRanges_) {
-    glUniform4f(uColor_, r.color.r, r.color.g, r.color.b, r.color.a);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(r.first * sizeof(std::uint32_t)));
+  for (std::size_t i = 0; i < lineRanges_.size(); ++i) {
+    const LineRange& r = lineRanges_[i];
+    PointInstances(i);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(r.first * sizeof(std::uint32_t)), 1);
     ++drawCalls_;
   }
   glUniform1i(uUnlit_, 0);
