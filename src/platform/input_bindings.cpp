@@ -143,8 +143,11 @@ std::vector<InputBinding> MakeDefaults() {
   // Player buttons.
   key("space", T::Button, "Jump");
   key("left shift", T::Button, "Run");
+  key("right shift", T::Button, "Run");
   key("c", T::Button, "Crouch");
   key("left ctrl", T::Button, "Crouch");
+  key("right ctrl", T::Button, "Crouch");
+  key("x", T::Button, "EyeZoom");
   key("e", T::Button, "Interact");
   mouse("left", "Interact");
   key("q", T::Button, "View");
@@ -154,6 +157,9 @@ std::vector<InputBinding> MakeDefaults() {
   key("n", T::Button, "NightMode");
   mouse("middle", "DigitalCameraZoom");
   mouse("middle", "EyeZoom");
+  key("f", T::Button, "Fire");
+  key("z", T::Button, "Aim");
+  key("r", T::Button, "Reload");
   // Gamepad.
   stick("leftx", "Horizontal", 1, 0.2f);
   stick("lefty", "Vertical", 1, 0.2f);
@@ -161,6 +167,10 @@ std::vector<InputBinding> MakeDefaults() {
   stick("righty", "Mouse Y", 0.5f, 0.15f);
   stick("righttrigger", "RightTrigger", 1, 0.1f);
   stick("lefttrigger", "LeftTrigger", 1, 0.1f);
+  // The triggers also hold buttons past half travel.
+  d.push_back(Bind(BindingSource::PadAxis("righttrigger"), T::Button, "Fire"));
+  d.push_back(Bind(BindingSource::PadAxis("lefttrigger"), T::Button, "Aim"));
+  pad("dpdown", T::Button, "Reload");
   pad("a", T::Button, "Jump");
   pad("b", T::Button, "Crouch");
   pad("x", T::Button, "Interact");
@@ -188,7 +198,11 @@ std::vector<InputBinding> MakeDefaults() {
   touchButton({0.88f, 0.26f, 0.98f, 0.42f}, T::Button, "Interact");
   touchButton({0.76f, 0.24f, 0.86f, 0.40f}, T::Button, "View");
   touchButton({0.02f, 0.64f, 0.12f, 0.78f}, T::Button, "Run");
+  touchButton({0.64f, 0.24f, 0.74f, 0.40f}, T::Button, "EyeZoom");
   touchButton({0.88f, 0.84f, 0.98f, 0.96f}, T::Button, "Inventary");
+  touchButton({0.88f, 0.46f, 0.98f, 0.62f}, T::Button, "Fire");
+  touchButton({0.76f, 0.44f, 0.86f, 0.60f}, T::Button, "Aim");
+  touchButton({0.64f, 0.04f, 0.74f, 0.20f}, T::Button, "Reload");
   touchButton({0.02f, 0.86f, 0.10f, 0.98f}, T::Key, "escape");
   return d;
 }
