@@ -147,27 +147,25 @@ std::vector<InputBinding> MakeDefaults() {
   key("c", T::Button, "Crouch");
   key("left ctrl", T::Button, "Crouch");
   key("right ctrl", T::Button, "Crouch");
-  key("x", T::Button, "EyeZoom");
   key("e", T::Button, "Interact");
-  mouse("left", "Interact");
   key("q", T::Button, "View");
-  mouse("right", "View");
   key("tab", T::Button, "Inventary");
   key("v", T::Button, "DigitalCamera");
   key("n", T::Button, "NightMode");
   mouse("middle", "DigitalCameraZoom");
   mouse("middle", "EyeZoom");
-  key("f", T::Button, "Fire");
-  key("z", T::Button, "Aim");
+  mouse("left", "Fire");
+  mouse("right", "Aim");
   key("r", T::Button, "Reload");
   // Gamepad.
   stick("leftx", "Horizontal", 1, 0.2f);
   stick("lefty", "Vertical", 1, 0.2f);
   stick("rightx", "Mouse X", 0.5f, 0.15f);
   stick("righty", "Mouse Y", 0.5f, 0.15f);
-  stick("righttrigger", "RightTrigger", 1, 0.1f);
-  stick("lefttrigger", "LeftTrigger", 1, 0.1f);
-  // The triggers also hold buttons past half travel.
+  // Leaning reads the axes "RightTrigger" and "LeftTrigger"; the d-pad holds them, so the
+  // triggers themselves can fire and aim.
+  pad("dpright", T::Axis, "RightTrigger");
+  pad("dpleft", T::Axis, "LeftTrigger");
   d.push_back(Bind(BindingSource::PadAxis("righttrigger"), T::Button, "Fire"));
   d.push_back(Bind(BindingSource::PadAxis("lefttrigger"), T::Button, "Aim"));
   pad("dpdown", T::Button, "Reload");

@@ -150,7 +150,7 @@ TEST_F(DevicesTest, LosingFocusReleasesEverythingHeld) {
   Feed({DeviceEvent::FocusLost()});  // the key-up events never come
   Frames(1);
   EXPECT_EQ(Button("Jump"), kUp);
-  EXPECT_EQ(Button("Interact"), kUp);
+  EXPECT_EQ(Button("Fire"), kUp);
   EXPECT_EQ(Key("w"), kUp);
   EXPECT_EQ(rig().GetAxis("Vertical"), 0);
   EXPECT_EQ(rig().GetAxis("Horizontal"), 0);

@@ -1,0 +1,56 @@
+#pragma once
+// A headless game for benchmarks: every game class, an engine over the real content folder,
+// an in-memory log and store, a temporary data folder and the game's services (null audio).
+
+#include <stdlib.h>  // mkdtemp
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/grinhouse/services.h"
+#include "src/platform/engine.h"
+#include "src/platform/log.h"
+#include "src/platform/store.h"
+
+namespace gh::bench {
+
+class GameWorld {
+ public:
+  GameWorld() {
+    RegisterGameClasses(registry);
+    char pattern[] = "/tmp/gh_bench_XXXXXX";
+    if (mkdtemp(pattern)) dataDir = pattern;
+    EngineConfig config;
+    config.contentDir = GH_CONTENT_DIR;
+    config.store = store.get();
+    config.log = &log;
+    engine = std::make_unique<Engine>(registry, config);
+    services = std::make_unique<GameServices>(
+        *engine, ServiceOptions{.dataDir = dataDir, .sound = false, .openLinks = false, .interface = true});
+  }
+  ~GameWorld() {
+    services.reset();
+    engine.reset();
+    std::error_code ec;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+  }
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
+
+  // Loads a scene and runs its first frame; the error text, empty on success.
+  std::string Load(const std::string& scene, float frame = 1.0f / 60) {
+    std::string err = engine->LoadScene(scene);
+    if (err.empty()) engine->Frame(frame);
+    return err;
+  }
+
+  ClassRegistry registry;
+  MemoryLog log;
+  std::unique_ptr<KeyValueStore> store = MakeMemoryStore();
+  std::filesystem::path dataDir;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<GameServices> services;
+};
+
+}  // namespace gh::bench
