@@ -17,6 +17,7 @@
 #include "src/platform/render.h"
 #include "src/platform/ui.h"
 #include "src/clown/components.h"
+#include "src/frontend/components.h"
 #include "src/gameplay/components.h"
 #include "src/kit/components.h"
 #include "src/movement/components.h"
@@ -32,6 +33,7 @@ void RegisterGameClasses(ClassRegistry& registry) {
   RegisterRenderComponents(registry);
   RegisterInterfaceComponents(registry);
   RegisterGameplayComponents(registry);
+  RegisterFrontendComponents(registry);
   RegisterClownComponents(registry);
   RegisterInventoryComponents(registry);
   RegisterHandheldComponents(registry);

@@ -888,8 +888,12 @@ class SdlWindow final : public Window {
           }
           break;
         case SDL_MOUSEMOTION:
-          Feed(DeviceEvent::MouseMove(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)));
-          if (ui && !SDL_GetRelativeMouseMode()) ui->PointerMove(pixel(e.motion.x, e.motion.y));
+          // The mouse turns the view only while the pointer is locked; a free pointer serves
+          // the interface (menus, the inventory, notes) and must not turn the view behind it.
+          if (SDL_GetRelativeMouseMode())
+            Feed(DeviceEvent::MouseMove(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)));
+          else if (ui)
+            ui->PointerMove(pixel(e.motion.x, e.motion.y));
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
