@@ -1,9 +1,17 @@
 #include "src/movement/components.h"
+#include "src/movement/first_person_controller.h"
+#include "src/movement/footsteps.h"
+#include "src/movement/hiding.h"
+#include "src/movement/stamina.h"
 
 namespace gh {
 
 void RegisterMovementComponents(ClassRegistry& registry) {
-  (void)registry;
+  registry.Register<FirstPersonController>("FirstPersonController");
+  registry.Register<ZUL_Stamina>("ZUL_Stamina");
+  registry.Register<ZUL_Footsteps>("ZUL_Footsteps");
+  registry.Register<ZUL_Hiding>("ZUL_Hiding");
+  registry.Register<ZUL_HidingZone>("ZUL_HidingZone");
 }
 
 }  // namespace gh

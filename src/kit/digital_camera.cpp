@@ -1,0 +1,107 @@
+#include "src/kit/digital_camera.h"
+
+#include "src/kit/gui_references.h"
+#include "src/kit/item_helpers.h"
+#include "src/movement/mouse_zoom.h"
+#include "src/platform/ui_components.h"
+
+namespace gh {
+
+bool ZUL_DigitalCamera::canUse = true;
+
+void ZUL_DigitalCamera::Reflect(ClassBuilder<ZUL_DigitalCamera>& c) {
+  using T = ZUL_DigitalCamera;
+  c.field<&T::CameraOn>("CameraOn").field<&T::FoleySound>("FoleySound").privateField<&T::audio_s>("audio_s")
+      .field<&T::CameraUI>("CameraUI").privateField<&T::anim>("anim").privateField<&T::Player>("Player")
+      .field<&T::sounds_volume>("sounds_volume").privateField<&T::foleying>("foleying")
+      .field<&T::canUse>("canUse").field<&T::HasCamera>("HasCamera").field<&T::UsingCamera>("UsingCamera")
+      .privateField<&T::TakeCamera>("TakeCamera").privateField<&T::PutOutCamera>("PutOutCamera")
+      .field<&T::normal>("normal").field<&T::zoom>("zoom").field<&T::smooth>("smooth")
+      .field<&T::isZoomed>("isZoomed").field<&T::canZoom>("canZoom").field<&T::broken>("broken")
+      .field<&T::BrokeIt>("BrokeIt")
+      .method<&T::CameraUse>("CameraUse");
+}
+
+void ZUL_DigitalCamera::Start() {
+  anim = engine().Find("CamHolder");
+  Player = engine().Find("Player");
+  if (GameObject* a = engine().Find("audio_Camera")) audio_s = a->GetComponent<AudioSource>();
+  if (ZUL_GUIReferences* gui = engine().FindObjectOfType<ZUL_GUIReferences>(true))
+    if (gui->CameraGUI) CameraUI = gui->CameraGUI;
+  cameraButton = engine().input().Button("DigitalCamera");
+  canUse = true;
+}
+
+void ZUL_DigitalCamera::CameraUse(bool use) {
+  if (use) TakeCamera = true;
+  else PutOutCamera = true;
+}
+
+bool ZUL_DigitalCamera::Blocked() const { return KitInputBlocked(); }
+
+void ZUL_DigitalCamera::Update() {
+  if (TakeCamera) {
+    TakeCamera = false;
+    StartSequence(RaiseSteps());
+  }
+  if (PutOutCamera) {
+    PutOutCamera = false;
+    StartSequence(LowerSteps());
+  }
+  if (!HasCamera) return;
+  if (!Blocked() && canUse && !foleying && engine().input().GetButtonUp(cameraButton)) {
+    if (UsingCamera) PutOutCamera = true;
+    else TakeCamera = true;
+  }
+  if (UsingCamera)
+    if (GameObject* ui = CameraUI.get())
+      if (CanvasGroup* group = ui->GetComponent<CanvasGroup>()) group->SetAlpha(Blocked() ? 0 : 1);
+}
+
+void ZUL_DigitalCamera::PlayFoley() {
+  if (GameObject* holder = anim.get())
+    if (Animation* a = holder->GetComponent<Animation>(); a && a->State("CamFoley")) a->Play("CamFoley");
+  foleying = true;
+  if (!FoleySound.empty()) {
+    const int pick = engine().random().Range(0, static_cast<int>(FoleySound.size()));
+    PlayOn(audio_s, FoleySound[static_cast<std::size_t>(pick)], sounds_volume);
+  }
+}
+
+Sequence ZUL_DigitalCamera::RaiseSteps() {
+  if (GameObject* p = Player.get()) engine().SendMessage(*p, "ZoomOut", nullptr, MessageScope::Object, false);
+  PlayFoley();
+  co_await Seconds(2.5);
+  PlayOn(audio_s, CameraOn, sounds_volume);
+  if (GameObject* ui = CameraUI.get()) {
+    ui->SetActive(true);
+    if (CanvasGroup* group = ui->GetComponent<CanvasGroup>()) group->SetAlpha(1);
+  }
+  UsingCamera = true;
+  foleying = false;
+  canZoom = !broken;
+}
+
+Sequence ZUL_DigitalCamera::LowerSteps() {
+  isZoomed = false;
+  canZoom = false;
+  ZUL_MouseZoom* viewZoom = Player ? Player->GetComponent<ZUL_MouseZoom>() : nullptr;
+  if (viewZoom) {
+    viewZoom->SetEnabled(true);
+    viewZoom->canZoom = true;
+  }
+  PlayFoley();
+  co_await Seconds(2.5);
+  UsingCamera = false;
+  foleying = false;
+  if (GameObject* ui = CameraUI.get()) ui->SetActive(false);
+  if (ZUL_MouseZoom* z = Player ? Player->GetComponent<ZUL_MouseZoom>() : nullptr) z->canZoom = true;
+}
+
+void ZUL_DigitalCamera::OnDisable() {
+  if (UsingCamera)
+    if (GameObject* ui = CameraUI.get()) ui->SetActive(false);
+  foleying = false;
+}
+
+}  // namespace gh

@@ -1,0 +1,203 @@
+#include "src/kit/fire_weapon.h"
+
+#include <algorithm>
+
+#include "src/kit/item_helpers.h"
+#include "src/kit/usable_item_id.h"
+#include "src/movement/mouse_zoom.h"
+
+namespace gh {
+
+void FireWeapon_Animations::Reflect(StructBuilder<FireWeapon_Animations>& s) {
+  using T = FireWeapon_Animations;
+  s.field<&T::weaponAnim>("weaponAnim")
+      .field<&T::state_Walk>("state_Walk").field<&T::state_Run>("state_Run").field<&T::state_Idle>("state_Idle")
+      .field<&T::state_Draw>("state_Draw").field<&T::state_Undraw>("state_Undraw")
+      .field<&T::state_Reload>("state_Reload").field<&T::state_Switch>("state_Switch")
+      .field<&T::state_WalkEmpty>("state_WalkEmpty").field<&T::state_RunEmpty>("state_RunEmpty")
+      .field<&T::state_IdleEmpty>("state_IdleEmpty").field<&T::state_DrawEmpty>("state_DrawEmpty")
+      .field<&T::state_UndrawEmpty>("state_UndrawEmpty").field<&T::state_ReloadEmpty>("state_ReloadEmpty")
+      .field<&T::anim_Walk>("anim_Walk").field<&T::anim_Run>("anim_Run").field<&T::anim_Idle>("anim_Idle")
+      .field<&T::anim_Draw>("anim_Draw").field<&T::anim_Undraw>("anim_Undraw").field<&T::anim_Fire>("anim_Fire")
+      .field<&T::anim_FireLast>("anim_FireLast").field<&T::anim_Reload>("anim_Reload")
+      .field<&T::anim_Switch>("anim_Switch").field<&T::anim_WalkEmpty>("anim_WalkEmpty")
+      .field<&T::anim_RunEmpty>("anim_RunEmpty").field<&T::anim_IdleEmpty>("anim_IdleEmpty")
+      .field<&T::anim_DrawEmpty>("anim_DrawEmpty").field<&T::anim_UndrawEmpty>("anim_UndrawEmpty")
+      .field<&T::anim_ReloadEmpty>("anim_ReloadEmpty");
+}
+
+void FireWeapon_Sounds::Reflect(StructBuilder<FireWeapon_Sounds>& s) {
+  using T = FireWeapon_Sounds;
+  s.field<&T::aSource>("aSource").field<&T::soundDraw>("soundDraw").field<&T::soundPutdown>("soundPutdown")
+      .field<&T::soundFire>("soundFire").field<&T::soundReload>("soundReload").field<&T::soundEmpty>("soundEmpty")
+      .field<&T::soundSwitchMode>("soundSwitchMode").field<&T::soundAttachment>("soundAttachment");
+}
+
+
+void FireWeapon_AccuracySettings::Reflect(StructBuilder<FireWeapon_AccuracySettings>& s) { ReflectAccuracy(s); }
+void FireWeapon_Bulletmarks::Reflect(StructBuilder<FireWeapon_Bulletmarks>& s) { ReflectMarks(s); }
+
+void WeaponAccuracy::Settle(bool aim, float seconds) {
+  const float base = aim ? baseInaccuracyAIM : baseInaccuracyHIP;
+  maximumInaccuracy = aim ? maxInaccuracyAIM : maxInaccuracyHIP;
+  if (baseInaccuracy > maximumInaccuracy) baseInaccuracy = std::max(maximumInaccuracy, base);
+  if (baseInaccuracy <= base) baseInaccuracy = base;
+  else baseInaccuracy = std::max(base, baseInaccuracy - inaccuracyDecreaseOverTime * seconds);
+}
+
+void WeaponAccuracy::Grow(bool aim) {
+  const float base = aim ? baseInaccuracyAIM : baseInaccuracyHIP;
+  maximumInaccuracy = aim ? maxInaccuracyAIM : maxInaccuracyHIP;
+  baseInaccuracy = std::max(base, std::min(baseInaccuracy + inaccuracyIncreaseOverTime, std::max(base, maximumInaccuracy)));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ZUL_FireWeapon::Reflect(ClassBuilder<ZUL_FireWeapon>& c) {
+  using T = ZUL_FireWeapon;
+  c.field<&T::Animations>("Animations").field<&T::Sounds>("Sounds").field<&T::Accuracy>("Accuracy")
+      .field<&T::Bulletmarks>("Bulletmarks")
+      .field<&T::bulletsPerMagazine>("bulletsPerMagazine").field<&T::bulletsLeft>("bulletsLeft")
+      .field<&T::magazines>("magazines").field<&T::damage>("damage").field<&T::range>("range")
+      .field<&T::fireRate>("fireRate").field<&T::automatic>("automatic").field<&T::hitLayers>("hitLayers")
+      .field<&T::fireVolume>("fireVolume").field<&T::marksPerSurface>("marksPerSurface")
+      .field<&T::markLifetime>("markLifetime")
+      .field<&T::aiming>("aiming").field<&T::reloading>("reloading").field<&T::drawing>("drawing")
+      .field<&T::puttingAway>("puttingAway").field<&T::inHand>("inHand").field<&T::shotsFired>("shotsFired")
+      .privateField<&T::Player>("Player").privateField<&T::aimFrom>("aimFrom").privateField<&T::zoom>("zoom")
+      .privateField<&T::usableItem>("usableItem")
+      .method<&T::DrawGun>("DrawGun").method<&T::PutdownGun>("PutdownGun")
+      .method<&T::AddMagazines>("AddMagazines").method<&T::Fire>("Fire").method<&T::Reload>("Reload")
+      .method<&T::AimIn>("AimIn").method<&T::AimOut>("AimOut").method<&T::GetPlayer>("GetPlayer");
+}
+
+void ZUL_FireWeapon::Start() {
+  GetPlayer();
+  if (!Sounds.aSource) Sounds.aSource = gameObject().GetComponent<AudioSource>();
+  Accuracy.baseInaccuracy = Accuracy.baseInaccuracyHIP;
+  Accuracy.maximumInaccuracy = Accuracy.maxInaccuracyHIP;
+  const auto prototypes = Bulletmarks.List();
+  marks.Build(engine(), prototypes, marksPerSurface, markLifetime);
+  if (!inHand) SetArms(Animations.weaponAnim, false);
+}
+
+void ZUL_FireWeapon::Update() {
+  Report(reloading);
+  marks.Tick();
+  bool fired = false;
+  const bool usable = Ready() && !KitInputBlocked();
+  FollowAimButton(usable);
+  if (usable) {
+    InputRig& in = engine().input();
+    if (in.GetButtonDown(reloadButton)) Reload();
+    else if (automatic ? in.GetButton(fireButton) : in.GetButtonDown(fireButton)) fired = Fire();
+  }
+  if (!fired) Accuracy.Settle(aiming, engine().time().deltaTime());
+  FollowMotion();
+}
+
+void ZUL_FireWeapon::FollowMotion() {
+  FireWeapon_Animations& an = Animations;
+  if (!Ready() || engine().time().time < busyUntil) return;
+  const ArmMotion m = PlayerArmMotion(Player.get());
+  const bool empty = bulletsLeft <= 0;
+  an.state_Walk = !empty && m == ArmMotion::Walk;
+  an.state_Run = !empty && m == ArmMotion::Run;
+  an.state_Idle = !empty && m == ArmMotion::Idle;
+  an.state_WalkEmpty = empty && m == ArmMotion::Walk;
+  an.state_RunEmpty = empty && m == ArmMotion::Run;
+  an.state_IdleEmpty = empty && m == ArmMotion::Idle;
+  Animation* a = an.weaponAnim.get();
+  auto pick = [&](const std::string& full, const std::string& dry) -> const std::string& {
+    return empty && a && a->State(dry) ? dry : full;
+  };
+  LoopArms(an.weaponAnim, m == ArmMotion::Run    ? pick(an.anim_Run, an.anim_RunEmpty)
+                          : m == ArmMotion::Walk ? pick(an.anim_Walk, an.anim_WalkEmpty)
+                                                 : pick(an.anim_Idle, an.anim_IdleEmpty));
+}
+
+bool ZUL_FireWeapon::Fire() {
+  if (!Ready()) return false;
+  const double now = engine().time().time;
+  if (now < nextFireTime) return false;
+  nextFireTime = now + fireRate;
+  if (bulletsLeft <= 0) {
+    PlaySound(Sounds.soundEmpty);
+    return false;
+  }
+  --bulletsLeft;
+  ++shotsFired;
+  const std::string& fireClip = bulletsLeft == 0 ? Animations.anim_FireLast : Animations.anim_Fire;
+  PlayArmsClip(Animations.weaponAnim, fireClip, true);
+  busyUntil = now + ClipSeconds(engine(), Animations.weaponAnim, fireClip);
+  PlaySound(Sounds.soundFire, fireVolume);
+  const Transform& from = View();
+  Vector3 direction = Scatter(engine().random(), from.forward(), from.up(), Accuracy.baseInaccuracy);
+  Accuracy.Grow(aiming);
+  Shoot(direction);
+  return true;
+}
+
+void ZUL_FireWeapon::Shoot(Vector3 direction) {
+  RaycastHit hit;
+  if (!CastShot(direction, range, hitLayers, hit)) return;
+  if (Hit(hit, damage, marks, WeaponBulletmarks::kSurfaceNames, WeaponBulletmarks::kUntagged)) SendHitMarker();
+}
+
+bool ZUL_FireWeapon::Reload() {
+  if (!Ready() || magazines <= 0 || bulletsLeft >= bulletsPerMagazine) return false;
+  AimOut();
+  reloadRun = StartSequence(ReloadSteps());
+  return true;
+}
+
+Sequence ZUL_FireWeapon::ReloadSteps() {
+  reloading = true;
+  const bool empty = bulletsLeft <= 0;
+  Animation* a = Animations.weaponAnim.get();
+  const std::string& clip = empty && a && a->State(Animations.anim_ReloadEmpty) ? Animations.anim_ReloadEmpty
+                                                                                  : Animations.anim_Reload;
+  (empty ? Animations.state_ReloadEmpty : Animations.state_Reload) = true;
+  PlaySound(Sounds.soundReload);
+  PlayClip(clip);
+  co_await Seconds(ClipSeconds(engine(), Animations.weaponAnim, clip));
+  bulletsLeft = bulletsPerMagazine;
+  --magazines;
+  reloading = false;
+  Animations.state_Reload = Animations.state_ReloadEmpty = false;
+}
+
+void ZUL_FireWeapon::AddMagazines(int count) {
+  if (count > 0) magazines += count;
+}
+
+void ZUL_FireWeapon::DrawGun() {
+  Animations.state_Undraw = false;
+  StartTakeOut({&Animations.weaponAnim, &Animations.anim_Draw, &Sounds.soundDraw, &Sounds.aSource, 1,
+                &Animations.state_Draw});
+}
+
+void ZUL_FireWeapon::PutdownGun() {
+  AimOut();
+  StopSequence(reloadRun);
+  reloading = false;
+  Animations.state_Reload = Animations.state_ReloadEmpty = false;
+  Animations.state_Draw = false;
+  StartPutAway({&Animations.weaponAnim, &Animations.anim_Undraw, &Sounds.soundPutdown, &Sounds.aSource, 1,
+                &Animations.state_Undraw});
+}
+
+void ZUL_FireWeapon::OnDisable() {
+  EndSwitchOnDisable(Animations.weaponAnim);
+  reloading = false;
+  Animations.state_Draw = Animations.state_Undraw = Animations.state_Reload = Animations.state_ReloadEmpty = false;
+  AimOut();
+}
+
+void ZUL_FireWeapon::OnDestroy() { marks.Clear(); }
+
+void ZUL_FireWeapon::PlayClip(const std::string& name) { PlayArmsClip(Animations.weaponAnim, name); }
+
+void ZUL_FireWeapon::PlaySound(const ResourceRef& clip, float volume) { PlayOn(Sounds.aSource, clip, volume); }
+
+}  // namespace gh

@@ -1,0 +1,232 @@
+#include "src/kit/flashlight.h"
+
+#include <cmath>
+
+#include "src/frontend/ui_fade.h"
+#include "src/kit/item_helpers.h"
+#include "src/kit/usable_item_id.h"
+#include "src/movement/first_person_controller.h"
+#include "src/platform/physics.h"
+
+namespace gh {
+
+void Flashlight_Animations::Reflect(StructBuilder<Flashlight_Animations>& s) {
+  using T = Flashlight_Animations;
+  s.field<&T::state_Walk>("state_Walk").field<&T::state_Run>("state_Run").field<&T::state_Idle>("state_Idle")
+      .field<&T::state_Draw>("state_Draw").field<&T::state_Undraw>("state_Undraw")
+      .field<&T::AnimationsSource>("AnimationsSource")
+      .field<&T::anim_Walk>("anim_Walk").field<&T::anim_Run>("anim_Run").field<&T::anim_Idle>("anim_Idle")
+      .field<&T::anim_Draw>("anim_Draw").field<&T::anim_Undraw>("anim_Undraw");
+}
+
+void Flashlight_SFX::Reflect(StructBuilder<Flashlight_SFX>& s) {
+  using T = Flashlight_SFX;
+  s.field<&T::sfx_Draw>("sfx_Draw").field<&T::sfx_Undraw>("sfx_Undraw").field<&T::sfx_Recharge>("sfx_Recharge")
+      .field<&T::sfx_Volume>("sfx_Volume").field<&T::sfx_audioSource>("sfx_audioSource");
+}
+
+void ZUL_Flashlight::Reflect(ClassBuilder<ZUL_Flashlight>& c) {
+  using T = ZUL_Flashlight;
+  c.field<&T::Animations>("Animations").field<&T::Sounds>("Sounds").field<&T::currentHealth>("currentHealth")
+      .field<&T::maxHealth>("maxHealth").field<&T::decreaseSpeed>("decreaseSpeed")
+      .field<&T::batteryRechargeValue>("batteryRechargeValue").field<&T::useFlickering>("useFlickering")
+      .field<&T::hasFlashlight>("hasFlashlight").field<&T::usingFlashlight>("usingFlashlight")
+      .field<&T::isSwitching>("isSwitching")
+      .privateField<&T::DrawLenght>("DrawLenght").privateField<&T::UndrawLenght>("UndrawLenght")
+      .privateField<&T::duration>("duration").privateField<&T::baseIntensity>("baseIntensity")
+      .privateField<&T::alpha>("alpha")
+      .field<&T::lightSource>("lightSource").field<&T::Player>("Player")
+      .privateField<&T::usableitemscript>("usableitemscript").privateField<&T::FlashlightUI>("FlashlightUI")
+      .privateField<&T::BatteryIcon>("BatteryIcon").privateField<&T::_20percent>("_20percent")
+      .privateField<&T::_40percent>("_40percent").privateField<&T::_60percent>("_60percent")
+      .privateField<&T::_80percent>("_80percent").privateField<&T::_100percent>("_100percent")
+      .method<&T::DrawFlashlight>("DrawFlashlight").method<&T::PutdownFlashlight>("PutdownFlashlight")
+      .method<&T::Recharge>("Recharge").method<&T::ShowArms>("ShowArms").method<&T::HideArms>("HideArms");
+}
+
+namespace {
+Ref<Image> ImageOf(Engine& engine, std::string_view name) {
+  GameObject* o = engine.Find(name);
+  return o ? Ref<Image>(o->GetComponent<Image>()) : Ref<Image>();
+}
+
+void Show(const Ref<Image>& image, bool shown) {
+  if (Image* i = image.get()) i->SetEnabled(shown);
+}
+
+// The light's own flicker (a world-systems component), switched by class name so the
+// flashlight works whether or not a scene gives the light one.
+void EnableFlicker(Engine& engine, Light* light, bool on) {
+  if (!light) return;
+  const ClassInfo* cls = engine.registry().Find("ZUL_LightFlicker");
+  if (!cls) return;
+  if (Component* flicker = light->gameObject().GetComponent(*cls)) flicker->SetEnabled(on);
+}
+}  // namespace
+
+void ZUL_Flashlight::Start() {
+  if (GameObject* p = engine().Find("Player")) Player = p;
+  BatteryIcon = engine().Find("BatteryIcon");
+  FlashlightUI = engine().Find("BatteryCounter");
+  _20percent = ImageOf(engine(), "20%");
+  _40percent = ImageOf(engine(), "40%");
+  _60percent = ImageOf(engine(), "60%");
+  _80percent = ImageOf(engine(), "80%");
+  _100percent = ImageOf(engine(), "100%");
+  DrawLenght = ClipSeconds(engine(), Animations.AnimationsSource, Animations.anim_Draw);
+  UndrawLenght = ClipSeconds(engine(), Animations.AnimationsSource, Animations.anim_Undraw);
+  if (Light* l = lightSource.get()) baseIntensity = l->intensity;
+  usableitemscript = gameObject().GetComponent<ZUL_UsableItemId>();
+  if (!Sounds.sfx_audioSource) Sounds.sfx_audioSource = gameObject().GetComponent<AudioSource>();
+  // Put away at the start: arms hidden and the light off until the flashlight is taken out.
+  if (!Animations.state_Draw) {
+    HideArms();
+    if (Light* l = lightSource.get()) l->SetEnabled(false);
+  }
+}
+
+void ZUL_Flashlight::Update() {
+  float& c = currentHealth;
+  Light* light = lightSource.get();
+  if (ZUL_UsableItemId* id = usableitemscript.get()) id->itemActive = usingFlashlight;
+  if (usingFlashlight) {
+    if (useFlickering) EnableFlicker(engine(), light, c > 25);
+    ShowBars(c);
+  }
+  isSwitching = Animations.state_Draw || Animations.state_Undraw;
+  if (GameObject* ui = FlashlightUI.get())
+    if (ZUL_UIFade* fade = ui->GetComponent<ZUL_UIFade>()) usingFlashlight ? fade->FadeIn() : fade->FadeOut();
+  if (light && light->isActiveAndEnabled() && c > 0) c -= decreaseSpeed * engine().time().deltaTime();
+  if (light && light->enabled()) {
+    if (c < maxHealth * 0.25f) {
+      const float t = static_cast<float>(engine().time().time);
+      light->intensity = 0.5f * std::cos(2 * mathf::kPi * t / duration) + baseIntensity +
+                         engine().random().Range(0.1f, 1.0f);
+    } else {
+      light->intensity = baseIntensity;  // a recharged battery steadies the light again
+    }
+  }
+  if (light) {
+    const float g = maxHealth > 0 ? alpha / maxHealth : 0;
+    light->color = Color(g, g, g, g);
+  }
+  alpha = c;
+  if (Animation* a = Animations.AnimationsSource.get()) usingFlashlight = a->gameObject().activeSelf();
+  if (GameObject* icon = BatteryIcon.get())
+    if (Image* image = icon->GetComponent<Image>()) image->color = c < 20 ? Color(1, 0, 0, 1) : Color::white();
+  if (c <= 0) c = 0;
+  if (c >= maxHealth) c = maxHealth;
+  ArmFlags();
+  PlayArms();
+}
+
+void ZUL_Flashlight::ShowBars(float c) {
+  if (c > 100) return;
+  const int bars = c <= 0 ? 0 : c <= 20 ? 1 : c <= 40 ? 2 : c <= 60 ? 3 : c <= 80 ? 4 : 5;
+  Show(_20percent, bars >= 1);
+  Show(_40percent, bars >= 2);
+  Show(_60percent, bars >= 3);
+  Show(_80percent, bars >= 4);
+  Show(_100percent, bars >= 5);
+}
+
+void ZUL_Flashlight::ArmFlags() {
+  Flashlight_Animations& an = Animations;
+  if (GameObject* p = Player.get()) {
+    if (FirstPersonController* fpc = p->GetComponent<FirstPersonController>()) {
+      const CharacterController* cc = p->GetComponent<CharacterController>();
+      const float speed = cc ? cc->velocity().magnitude() : 0;
+      an.state_Walk = speed > 0;
+      an.state_Idle = !(speed > 0);
+      an.state_Run = fpc->isRunning;
+      if (fpc->isRunning) an.state_Walk = false;
+      if (fpc->isRunning && !fpc->m_CanRun) {
+        an.state_Walk = true;
+        an.state_Run = false;
+        an.state_Idle = false;
+      }
+    }
+  }
+  if (KitInputBlocked()) {
+    an.state_Walk = false;
+    an.state_Run = false;
+    an.state_Idle = true;
+  }
+}
+
+void ZUL_Flashlight::CrossFadeLooping(const std::string& clip) {
+  Animation* a = Animations.AnimationsSource.get();
+  if (!a || !a->gameObject().activeInHierarchy()) return;
+  AnimationState* s = a->State(clip);
+  if (!s) return;
+  s->wrapMode = WrapMode::Loop;
+  a->CrossFade(clip, 0.3f);
+}
+
+void ZUL_Flashlight::PlayArms() {
+  const Flashlight_Animations& an = Animations;
+  if (an.state_Walk) CrossFadeLooping(an.anim_Walk);
+  if (an.state_Run) CrossFadeLooping(an.anim_Run);
+  if (an.state_Idle) CrossFadeLooping(an.anim_Idle);
+  if (an.state_Draw) PlayArmsClip(an.AnimationsSource, an.anim_Draw);
+  if (an.state_Undraw) PlayArmsClip(an.AnimationsSource, an.anim_Undraw);
+}
+
+void ZUL_Flashlight::DrawFlashlight() {
+  hasFlashlight = true;  // taken out of an equip slot: the player owns it
+  StopSequence(undrawEndRun);
+  StopSequence(switchRun);
+  Animations.state_Undraw = false;
+  switchRun = StartSequence(DrawSteps());
+}
+
+void ZUL_Flashlight::PutdownFlashlight() {
+  StopSequence(switchRun);
+  Animations.state_Draw = false;
+  switchRun = StartSequence(PutdownSteps());
+}
+
+Sequence ZUL_Flashlight::DrawSteps() {
+  Animations.state_Draw = true;
+  ShowArms();
+  PlayOn(Sounds.sfx_audioSource, Sounds.sfx_Draw, Sounds.sfx_Volume);
+  co_await Seconds(std::max(0.0f, DrawLenght - 0.35f));
+  Animations.state_Draw = false;
+  if (Light* l = lightSource.get()) l->SetEnabled(true);
+  SetFlicker(useFlickering);
+}
+
+Sequence ZUL_Flashlight::PutdownSteps() {
+  Animations.state_Undraw = true;
+  StopSequence(undrawEndRun);
+  undrawEndRun = StartSequence(UndrawEnd());
+  co_await Seconds(1);
+  if (Light* l = lightSource.get()) l->SetEnabled(false);
+  PlayOn(Sounds.sfx_audioSource, Sounds.sfx_Undraw, Sounds.sfx_Volume);
+  if (useFlickering) SetFlicker(false);
+}
+
+Sequence ZUL_Flashlight::UndrawEnd() {
+  co_await Seconds(UndrawLenght);
+  Animations.state_Undraw = false;
+  HideArms();
+}
+
+void ZUL_Flashlight::Recharge() {
+  PlayOn(Sounds.sfx_audioSource, Sounds.sfx_Recharge, Sounds.sfx_Volume);
+  currentHealth += batteryRechargeValue;
+}
+
+void ZUL_Flashlight::ShowArms() {
+  if (Animation* a = Animations.AnimationsSource.get(); a && &a->gameObject() != &gameObject())
+    a->gameObject().SetActive(true);
+}
+
+void ZUL_Flashlight::HideArms() {
+  if (Animation* a = Animations.AnimationsSource.get(); a && &a->gameObject() != &gameObject())
+    a->gameObject().SetActive(false);
+}
+
+void ZUL_Flashlight::SetFlicker(bool on) { EnableFlicker(engine(), lightSource.get(), on); }
+
+}  // namespace gh

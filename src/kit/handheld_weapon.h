@@ -1,0 +1,96 @@
+#pragma once
+// What the three weapons share: the in-hand state, the take-out and put-away, the player's view
+// they fire from, and what a hit does (damage, an impact mark by surface tag, the hit marker).
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "src/kit/impact_marks.h"
+#include "src/platform/animation.h"
+#include "src/platform/audio.h"
+#include "src/platform/physics.h"
+
+namespace gh {
+
+class ZUL_UsableItemId;
+class ZUL_MouseZoom;
+
+class HandheldWeapon : public Component {
+ public:
+  bool drawing = false;      // the take-out is running
+  bool puttingAway = false;  // the put-away is running
+  bool inHand = false;       // taken out (from the take-out's start to the put-away's end)
+
+  // Finds the player and the view again (also on the "GetPlayer" broadcast).
+  void GetPlayer();
+
+  void Awake() override;
+
+ protected:
+  // What a take-out or put-away plays: the arms' player, the clip, the sound and the flag.
+  struct Switch {
+    const Ref<Animation>* arms = nullptr;
+    const std::string* clip = nullptr;
+    const ResourceRef* sound = nullptr;
+    const Ref<AudioSource>* source = nullptr;
+    float volume = 1;
+    bool* flag = nullptr;  // the record's state_Draw or state_Undraw
+  };
+  void StartTakeOut(Switch s);
+  void StartPutAway(Switch s);
+  // Shows or hides the arms (the object of the animation player, never the item itself).
+  void SetArms(const Ref<Animation>& arms, bool shown) const;
+  // The sequences end with the object's deactivation: finish what they would have finished.
+  void EndSwitchOnDisable(const Ref<Animation>& arms);
+  // Copies the in-hand and reloading flags into the item's identity record.
+  void Report(bool reloading);
+  // Damage to what was hit, its impact mark, and true when something there took the damage.
+  bool Hit(const RaycastHit& hit, float damage, ImpactMarks& marks, std::span<const std::string_view> surfaces,
+           int fallback);
+  void SendHitMarker();
+  const Transform& View() const { return aimFrom ? *aimFrom : transform(); }
+  // Extra look-ups of a weapon when the player is found.
+  virtual void FoundPlayer() {}
+
+  Ref<GameObject> Player;
+  Ref<Transform> aimFrom;  // the main camera: shots and swings leave from the view
+  Ref<ZUL_UsableItemId> usableItem;
+  SequenceHandle switchRun;
+
+ private:
+  Sequence TakeOutSteps(Switch s);
+  Sequence PutAwaySteps(Switch s);
+  MessageId applyDamage_ = -1, hitMarker_ = -1;
+};
+
+// The two guns: aiming through the view zoom, reloading, and shots by ray from the view.
+// Input (virtual buttons): "Fire", "Aim" (held), "Reload".
+class HandheldGun : public HandheldWeapon {
+ public:
+  bool aiming = false;
+  bool reloading = false;
+
+  // The view zoom narrows while the gun aims and is handed back when it stops.
+  void AimIn();
+  void AimOut();
+
+  void Awake() override;
+
+ protected:
+  void FoundPlayer() override;
+  // Aims while `canAim` and "Aim" is held; stops otherwise.
+  void FollowAimButton(bool canAim);
+  // The nearest thing a shot along `direction` hits, past the player's own colliders.
+  bool CastShot(Vector3 direction, float range, int layers, RaycastHit& hit);
+
+  Ref<ZUL_MouseZoom> zoom;
+  double busyUntil = 0;  // the shot's clip plays until then
+  InputRig::Control fireButton, aimButton, reloadButton;
+
+ private:
+  std::array<RaycastHit, 16> hitScratch_{};
+};
+
+}  // namespace gh

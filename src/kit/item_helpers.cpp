@@ -1,0 +1,93 @@
+#include "src/kit/item_helpers.h"
+
+#include <cmath>
+
+#include "src/kit/inventory_manager.h"
+#include "src/kit/pause_menu.h"
+#include "src/kit/raycast_manager.h"
+#include "src/movement/first_person_controller.h"
+
+namespace gh {
+
+float ClipSeconds(Engine& engine, const Ref<Animation>& player, std::string_view name) {
+  if (name.empty()) return 0;
+  if (const Animation* a = player.get())
+    if (const AnimationState* s = a->State(name)) return s->length;
+  // No error text asked for: a missing clip is looked up again per shot, and copying the
+  // message would allocate.
+  if (AnimationSystem* system = engine.services().animation)
+    if (auto clip = system->Clip(name, nullptr)) return clip->length;
+  return 0;
+}
+
+void PlayArmsClip(const Ref<Animation>& player, std::string_view name, bool restart) {
+  Animation* a = player.get();
+  if (!a || name.empty() || !a->gameObject().activeInHierarchy()) return;
+  AnimationState* s = a->State(name);
+  if (!s) return;
+  a->Play(name);
+  if (restart) s->time = 0;
+}
+
+ArmMotion PlayerArmMotion(const GameObject* player) {
+  if (!player || KitInputBlocked()) return ArmMotion::Idle;
+  const FirstPersonController* fpc = player->GetComponent<FirstPersonController>();
+  if (!fpc) return ArmMotion::Idle;
+  if (fpc->isRunning) return fpc->m_CanRun ? ArmMotion::Run : ArmMotion::Walk;
+  const CharacterController* cc = player->GetComponent<CharacterController>();
+  return cc && cc->velocity().magnitude() > 0 ? ArmMotion::Walk : ArmMotion::Idle;
+}
+
+void LoopArms(const Ref<Animation>& player, std::string_view clip) {
+  Animation* a = player.get();
+  if (!a || clip.empty() || !a->gameObject().activeInHierarchy()) return;
+  AnimationState* s = a->State(clip);
+  if (!s) return;
+  s->wrapMode = WrapMode::Loop;
+  a->CrossFade(clip, 0.3f);
+}
+
+bool KitInputBlocked() {
+  return ZUL_PauseMenu::GamePaused || ZUL_InventoryManager::inventoryOpen || ZUL_RaycastManager::ExaminingObject ||
+         ZUL_RaycastManager::ReadingPaper || ZUL_RaycastManager::UsingSecurityCam;
+}
+
+Ref<Transform> FindAimTransform(Engine& engine) {
+  if (GameObject* cam = engine.FindWithTag("MainCamera")) return Ref<Transform>(&cam->transform());
+  if (GameObject* cam = engine.Find("Camera")) return Ref<Transform>(&cam->transform());
+  return {};
+}
+
+Vector3 Scatter(Random& random, Vector3 forward, Vector3 up, float degrees) {
+  if (!(degrees > 0)) return forward;
+  Vector3 right = Vector3::Cross(up, forward).normalized();
+  if (right == Vector3::zero()) right = Vector3::right();
+  Vector3 trueUp = Vector3::Cross(forward, right);
+  Vector2 disc = random.InsideUnitCircle();
+  float spread = std::tan(degrees * mathf::kDeg2Rad);
+  return (forward + right * (disc.x * spread) + trueUp * (disc.y * spread)).normalized();
+}
+
+bool SendDamage(GameObject& target, MessageId applyDamage, float amount) {
+  Value arg(amount);
+  return target.engine().SendMessage(target, applyDamage, &arg, MessageScope::Object, false) > 0;
+}
+
+bool CastPastShooter(Physics& physics, Vector3 origin, Vector3 direction, float range, int layerMask,
+                     const GameObject* shooter, std::span<RaycastHit> scratch, RaycastHit& out) {
+  const int n = physics.RaycastAll(origin, direction, scratch, range, layerMask, QueryTriggers::Ignore);
+  for (int i = 0; i < n; ++i) {
+    const RaycastHit& h = scratch[static_cast<std::size_t>(i)];
+    if (!h.collider) continue;
+    if (shooter && h.collider->transform().IsChildOf(shooter->transform())) continue;
+    out = h;
+    return true;
+  }
+  return false;
+}
+
+void PlayOn(const Ref<AudioSource>& source, const ResourceRef& clip, float volume) {
+  if (AudioSource* s = source.get(); s && clip) s->PlayOneShot(clip, volume);
+}
+
+}  // namespace gh

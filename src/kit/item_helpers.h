@@ -1,0 +1,73 @@
+#pragma once
+// Small helpers the hand-held items share: clip lengths, the kit's input silence, the aim line
+// and surface-tag lookups.
+
+#include <string_view>
+
+#include "src/platform/animation.h"
+#include "src/platform/audio.h"
+#include "src/platform/engine.h"
+#include "src/platform/physics.h"
+
+namespace gh {
+
+// Seconds of the clip `name`: from the item's animation player when it knows the clip, else
+// from the animation content itself (a player on an inactive object has not read its clips).
+float ClipSeconds(Engine& engine, const Ref<Animation>& player, std::string_view name);
+
+// Plays `name` on the player (stopping its other clips), from its start when `restart` even if
+// it is playing; nothing when there is no player or clip.
+void PlayArmsClip(const Ref<Animation>& player, std::string_view name, bool restart = false);
+
+// How the arms move with the player: from the player's movement controller (speed of its
+// character controller, running), idle while the kit is silenced or without a controller.
+enum class ArmMotion { Idle, Walk, Run };
+ArmMotion PlayerArmMotion(const GameObject* player);
+// Cross-fades the arms into a looping clip over 0.3 s (asking again each frame is harmless).
+void LoopArms(const Ref<Animation>& player, std::string_view clip);
+
+// True while the pause menu, the inventory screen, an examination, a note or a security
+// monitor holds the player: hand-held items read no input then.
+bool KitInputBlocked();
+
+// The main camera's transform (the object tagged "MainCamera"), else the object named
+// "Camera", else none.
+Ref<Transform> FindAimTransform(Engine& engine);
+
+// `forward` turned off its line by up to `degrees` in a random direction (uniform over the
+// cone's disc), using the engine's generator.
+Vector3 Scatter(Random& random, Vector3 forward, Vector3 up, float degrees);
+
+// Sends "ApplyDamage" (its interned id) with `amount` to what a shot hit, no receiver
+// required; true when something there took it.
+bool SendDamage(GameObject& target, MessageId applyDamage, float amount);
+
+// The nearest hit along the ray that is not part of `shooter`'s tree (the player's own
+// capsule and items), using `scratch` for the cast. False when nothing else is hit.
+bool CastPastShooter(Physics& physics, Vector3 origin, Vector3 direction, float range, int layerMask,
+                     const GameObject* shooter, std::span<RaycastHit> scratch, RaycastHit& out);
+
+// One-shot on a source at a volume; nothing without a source or clip.
+void PlayOn(const Ref<AudioSource>& source, const ResourceRef& clip, float volume = 1);
+
+// The tables of the accuracy and impact records, which the guns share.
+template <class T>
+void ReflectAccuracy(StructBuilder<T>& s) {
+  s.template field<&T::baseInaccuracyAIM>("baseInaccuracyAIM")
+      .template field<&T::baseInaccuracyHIP>("baseInaccuracyHIP")
+      .template field<&T::inaccuracyIncreaseOverTime>("inaccuracyIncreaseOverTime")
+      .template field<&T::inaccuracyDecreaseOverTime>("inaccuracyDecreaseOverTime")
+      .template field<&T::maximumInaccuracy>("maximumInaccuracy")
+      .template field<&T::maxInaccuracyHIP>("maxInaccuracyHIP")
+      .template field<&T::maxInaccuracyAIM>("maxInaccuracyAIM")
+      .template field<&T::baseInaccuracy>("baseInaccuracy");
+}
+template <class T>
+void ReflectMarks(StructBuilder<T>& s) {
+  s.template field<&T::Concrete>("Concrete").template field<&T::Wood>("Wood").template field<&T::Metal>("Metal")
+      .template field<&T::Dirt>("Dirt").template field<&T::Water>("Water")
+      .template field<&T::WaterContainerHole>("WaterContainerHole").template field<&T::Blood>("Blood")
+      .template field<&T::Untagged>("Untagged");
+}
+
+}  // namespace gh

@@ -1,0 +1,103 @@
+#include "src/kit/pause_menu.h"
+
+#include "src/kit/inventory_manager.h"
+#include "src/kit/raycast_manager.h"
+#include "src/movement/stamina.h"
+
+namespace gh {
+
+bool ZUL_PauseMenu::GamePaused = false;
+
+void ZUL_PauseMenu::Reflect(ClassBuilder<ZUL_PauseMenu>& c) {
+  using T = ZUL_PauseMenu;
+  c.field<&T::GamePaused>("GamePaused").field<&T::PauseScreen>("PauseScreen")
+      .field<&T::pauseOnFocusLoss>("pauseOnFocusLoss")
+      .privateField<&T::inventory>("inventory").privateField<&T::stamina>("stamina")
+      .privateField<&T::pausedHere>("pausedHere")
+      .method<&T::Pause>("Pause").method<&T::UnPause>("UnPause").method<&T::ResumeButton>("ResumeButton")
+      .method<&T::RestartButton>("RestartButton").method<&T::HomeButton>("HomeButton")
+      .method<&T::GetPlayer>("GetPlayer");
+}
+
+void ZUL_PauseMenu::Awake() {
+  // A new menu starts a game that is running, whatever an earlier scene left behind.
+  GamePaused = false;
+}
+
+void ZUL_PauseMenu::Start() {
+  if (PauseScreen) PauseScreen->SetActive(false);
+  GetPlayer();
+}
+
+void ZUL_PauseMenu::GetPlayer() {
+  inventory = engine().FindObjectOfType<ZUL_InventoryManager>(true);
+  GameObject* player = engine().Find("Player");
+  ZUL_Stamina* s = player ? player->GetComponentInChildren<ZUL_Stamina>(true) : nullptr;
+  stamina = s ? s : engine().FindObjectOfType<ZUL_Stamina>(true);
+}
+
+void ZUL_PauseMenu::Update() {
+  if (!engine().input().GetBackKeyDown()) return;
+  if (GamePaused) UnPause();
+  else Pause();
+}
+
+void ZUL_PauseMenu::Pause() {
+  if (GamePaused) return;
+  // Another screen (failure, completion, a dialogue) already holds the game slowed: pausing
+  // over it would let the later UnPause run the game on behind that screen.
+  if (engine().time().timeScale != 1) return;
+  if (!inventory || !stamina) GetPlayer();
+  if (ZUL_InventoryManager* inv = inventory.get(); inv && ZUL_InventoryManager::inventoryOpen) inv->CloseInventory();
+  // An examination, a note or a monitor ends too: the menu takes over the screen.
+  if (ZUL_RaycastManager* ray = engine().FindObjectOfType<ZUL_RaycastManager>(true)) {
+    if (ZUL_RaycastManager::ExaminingObject) ray->PutDownObject();
+    if (ZUL_RaycastManager::ReadingPaper) ray->ClosePaper();
+    if (ZUL_RaycastManager::UsingSecurityCam) ray->CloseCam();
+  }
+  GamePaused = true;
+  pausedHere = true;
+  engine().time().timeScale = kPausedTimeScale;
+  if (ZUL_Stamina* s = stamina.get()) s->Busy(true);
+  if (PauseScreen) PauseScreen->SetActive(true);
+  engine().Log("Game Paused");
+}
+
+void ZUL_PauseMenu::UnPause() {
+  if (!GamePaused) return;
+  GamePaused = false;
+  pausedHere = false;
+  engine().time().timeScale = 1;
+  if (ZUL_Stamina* s = stamina.get()) s->Busy(false);
+  if (PauseScreen) PauseScreen->SetActive(false);
+  engine().Log("Game Resumed");
+}
+
+void ZUL_PauseMenu::ResumeButton() { UnPause(); }
+
+void ZUL_PauseMenu::RestartButton() {
+  UnPause();
+  engine().Log("Restart Pressed");
+}
+
+void ZUL_PauseMenu::HomeButton() {
+  UnPause();
+  engine().Log("Home Pressed");
+}
+
+void ZUL_PauseMenu::OnApplicationPause(bool paused) {
+  if (paused && pauseOnFocusLoss) Pause();
+}
+
+void ZUL_PauseMenu::OnApplicationFocus(bool focused) {
+  if (!focused && pauseOnFocusLoss) Pause();
+}
+
+void ZUL_PauseMenu::OnDestroy() {
+  // Leaving the scene while paused must not leave the next one silenced or slowed.
+  if (!pausedHere) return;
+  GamePaused = false;
+  engine().time().timeScale = 1;
+}
+
+}  // namespace gh

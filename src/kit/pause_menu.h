@@ -1,0 +1,49 @@
+#pragma once
+// The pause menu of the gameplay HUD. The back key (Escape on desktops) pauses and resumes;
+// the application losing focus or being sent to the background pauses. While paused the game
+// runs at time scale 0.01 and the static flag GamePaused silences every kit component that
+// reads input. The inventory screen is closed before the pause; the stamina is held busy.
+
+#include "src/platform/engine.h"
+
+namespace gh {
+
+class ZUL_InventoryManager;
+class ZUL_Stamina;
+
+class ZUL_PauseMenu : public Component {
+ public:
+  static constexpr float kPausedTimeScale = 0.01f;
+  static bool GamePaused;
+
+  Ref<GameObject> PauseScreen;  // the menu's panel, shown while paused
+  bool pauseOnFocusLoss = true;
+
+  void Pause();
+  void UnPause();
+  // The panel's buttons.
+  void ResumeButton();
+  void RestartButton();
+  void HomeButton();
+  // Finds the player's stamina and the inventory again (also on "GetPlayer").
+  void GetPlayer();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+  void OnDestroy() override;
+
+  static void Reflect(ClassBuilder<ZUL_PauseMenu>& c);
+
+ private:
+  Ref<ZUL_InventoryManager> inventory;
+  Ref<ZUL_Stamina> stamina;
+  bool pausedHere = false;  // this menu set GamePaused
+};
+
+// The name the rest of the kit knows it by.
+using ZUL_PauseManager = ZUL_PauseMenu;
+
+}  // namespace gh

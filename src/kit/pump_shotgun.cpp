@@ -1,0 +1,194 @@
+#include "src/kit/pump_shotgun.h"
+
+#include <algorithm>
+
+#include "src/kit/item_helpers.h"
+#include "src/kit/usable_item_id.h"
+#include "src/movement/mouse_zoom.h"
+
+namespace gh {
+
+void PumpShotgun_Animations::Reflect(StructBuilder<PumpShotgun_Animations>& s) {
+  using T = PumpShotgun_Animations;
+  s.field<&T::shotgunAnims>("shotgunAnims")
+      .field<&T::state_Walk>("state_Walk").field<&T::state_Run>("state_Run").field<&T::state_Idle>("state_Idle")
+      .field<&T::state_Draw>("state_Draw").field<&T::state_Undraw>("state_Undraw")
+      .field<&T::state_Switch>("state_Switch").field<&T::state_ReloadStart>("state_ReloadStart")
+      .field<&T::state_Insert>("state_Insert").field<&T::state_ReloadEnd>("state_ReloadEnd")
+      .field<&T::anim_Walk>("anim_Walk").field<&T::anim_Run>("anim_Run").field<&T::anim_Idle>("anim_Idle")
+      .field<&T::anim_Draw>("anim_Draw").field<&T::anim_Undraw>("anim_Undraw").field<&T::anim_Fire>("anim_Fire")
+      .field<&T::anim_ReloadStart>("anim_ReloadStart").field<&T::anim_Insert>("anim_Insert")
+      .field<&T::anim_ReloadEnd>("anim_ReloadEnd").field<&T::anim_Switch>("anim_Switch");
+}
+
+void PumpShotgun_Sounds::Reflect(StructBuilder<PumpShotgun_Sounds>& s) {
+  using T = PumpShotgun_Sounds;
+  s.field<&T::aSource>("aSource").field<&T::soundDraw>("soundDraw").field<&T::soundPutdown>("soundPutdown")
+      .field<&T::soundFire>("soundFire").field<&T::soundStartReload>("soundStartReload")
+      .field<&T::soundInsert>("soundInsert").field<&T::soundEndReload>("soundEndReload")
+      .field<&T::soundEmpty>("soundEmpty").field<&T::soundAttachment>("soundAttachment");
+}
+
+void PumpShotgun_AccuracySettings::Reflect(StructBuilder<PumpShotgun_AccuracySettings>& s) { ReflectAccuracy(s); }
+void PumpShotgun_Bulletmarks::Reflect(StructBuilder<PumpShotgun_Bulletmarks>& s) { ReflectMarks(s); }
+
+void ZUL_PumpShotgun::Reflect(ClassBuilder<ZUL_PumpShotgun>& c) {
+  using T = ZUL_PumpShotgun;
+  c.field<&T::Animations>("Animations").field<&T::Sounds>("Sounds").field<&T::Accuracy>("Accuracy")
+      .field<&T::Bulletmarks>("Bulletmarks").field<&T::soundPump>("soundPump")
+      .field<&T::maxAmmo>("maxAmmo").field<&T::currentAmmo>("currentAmmo").field<&T::ammoLeft>("ammoLeft")
+      .field<&T::pellets>("pellets").field<&T::pelletSpread>("pelletSpread")
+      .field<&T::damagePerPellet>("damagePerPellet").field<&T::range>("range").field<&T::pumpDelay>("pumpDelay")
+      .field<&T::fireInterval>("fireInterval").field<&T::hitLayers>("hitLayers")
+      .field<&T::marksPerSurface>("marksPerSurface").field<&T::markLifetime>("markLifetime")
+      .field<&T::aiming>("aiming").field<&T::reloading>("reloading").field<&T::pumping>("pumping")
+      .field<&T::stopReload>("stopReload").field<&T::drawing>("drawing").field<&T::puttingAway>("puttingAway")
+      .field<&T::inHand>("inHand").field<&T::shotsFired>("shotsFired")
+      .privateField<&T::Player>("Player").privateField<&T::aimFrom>("aimFrom").privateField<&T::zoom>("zoom")
+      .privateField<&T::usableItem>("usableItem")
+      .method<&T::DrawGun>("DrawGun").method<&T::PutdownGun>("PutdownGun").method<&T::Fire>("Fire")
+      .method<&T::Reload>("Reload").method<&T::AimIn>("AimIn").method<&T::AimOut>("AimOut")
+      .method<&T::GetPlayer>("GetPlayer");
+}
+
+void ZUL_PumpShotgun::Start() {
+  GetPlayer();
+  if (!Sounds.aSource) Sounds.aSource = gameObject().GetComponent<AudioSource>();
+  Accuracy.baseInaccuracy = Accuracy.baseInaccuracyHIP;
+  Accuracy.maximumInaccuracy = Accuracy.maxInaccuracyHIP;
+  const auto prototypes = Bulletmarks.List();
+  marks.Build(engine(), prototypes, marksPerSurface, markLifetime);
+  if (!inHand) SetArms(Animations.shotgunAnims, false);
+}
+
+void ZUL_PumpShotgun::Update() {
+  Report(reloading);
+  marks.Tick();
+  const double now = engine().time().time;
+  if (pumpSoundAt >= 0 && now >= pumpSoundAt) {
+    pumpSoundAt = -1;
+    PlaySound(soundPump);
+  }
+  if (pumping && now >= readyAt) pumping = false;
+
+  bool fired = false;
+  const bool usable = inHand && !drawing && !puttingAway && !KitInputBlocked();
+  FollowAimButton(usable && !reloading);
+  if (usable) {
+    InputRig& in = engine().input();
+    if (in.GetButtonDown(fireButton)) fired = Fire();
+    else if (in.GetButtonDown(reloadButton)) Reload();
+  }
+  if (!fired) Accuracy.Settle(aiming, engine().time().deltaTime());
+  FollowMotion();
+}
+
+void ZUL_PumpShotgun::FollowMotion() {
+  PumpShotgun_Animations& an = Animations;
+  if (!Ready() || engine().time().time < busyUntil) return;
+  const ArmMotion m = PlayerArmMotion(Player.get());
+  an.state_Walk = m == ArmMotion::Walk;
+  an.state_Run = m == ArmMotion::Run;
+  an.state_Idle = m == ArmMotion::Idle;
+  LoopArms(an.shotgunAnims, m == ArmMotion::Run ? an.anim_Run : m == ArmMotion::Walk ? an.anim_Walk : an.anim_Idle);
+}
+
+bool ZUL_PumpShotgun::Fire() {
+  if (reloading) {
+    // The trigger cuts the reload short: the shell going in finishes, then the reload ends.
+    stopReload = true;
+    return false;
+  }
+  if (!Ready()) return false;
+  if (currentAmmo <= 0) {
+    PlaySound(Sounds.soundEmpty);
+    return false;
+  }
+  --currentAmmo;
+  ++shotsFired;
+  PlayArmsClip(Animations.shotgunAnims, Animations.anim_Fire, true);
+  busyUntil = engine().time().time + ClipSeconds(engine(), Animations.shotgunAnims, Animations.anim_Fire);
+  PlaySound(Sounds.soundFire);
+  const Transform& from = View();
+  const float spread = Accuracy.baseInaccuracy + pelletSpread;
+  bool anyTook = false;
+  for (int i = 0; i < pellets; ++i) {
+    Vector3 direction = Scatter(engine().random(), from.forward(), from.up(), spread);
+    RaycastHit hit;
+    if (!CastShot(direction, range, hitLayers, hit)) continue;
+    if (Hit(hit, damagePerPellet, marks, WeaponBulletmarks::kSurfaceNames, WeaponBulletmarks::kUntagged))
+      anyTook = true;
+  }
+  Accuracy.Grow(aiming);
+  if (anyTook) SendHitMarker();
+  const double now = engine().time().time;
+  pumping = true;
+  readyAt = now + fireInterval;
+  pumpSoundAt = currentAmmo > 0 ? now + pumpDelay : -1;  // the last shell leaves nothing to pump
+  return true;
+}
+
+bool ZUL_PumpShotgun::Reload() {
+  if (!Ready() || ammoLeft <= 0 || currentAmmo >= maxAmmo) return false;
+  AimOut();
+  stopReload = false;
+  reloadRun = StartSequence(ReloadSteps());
+  return true;
+}
+
+Sequence ZUL_PumpShotgun::ReloadSteps() {
+  reloading = true;
+  Animations.state_ReloadStart = true;
+  PlaySound(Sounds.soundStartReload);
+  PlayClip(Animations.anim_ReloadStart);
+  co_await Seconds(ClipSeconds(engine(), Animations.shotgunAnims, Animations.anim_ReloadStart));
+  Animations.state_ReloadStart = false;
+  while (!stopReload && currentAmmo < maxAmmo && ammoLeft > 0) {
+    Animations.state_Insert = true;
+    PlaySound(Sounds.soundInsert);
+    PlayClip(Animations.anim_Insert);
+    co_await Seconds(ClipSeconds(engine(), Animations.shotgunAnims, Animations.anim_Insert));
+    ++currentAmmo;
+    --ammoLeft;
+    Animations.state_Insert = false;
+  }
+  Animations.state_ReloadEnd = true;
+  PlaySound(Sounds.soundEndReload);
+  PlayClip(Animations.anim_ReloadEnd);
+  co_await Seconds(ClipSeconds(engine(), Animations.shotgunAnims, Animations.anim_ReloadEnd));
+  Animations.state_ReloadEnd = false;
+  reloading = false;
+  stopReload = false;
+}
+
+void ZUL_PumpShotgun::DrawGun() {
+  Animations.state_Undraw = false;
+  StartTakeOut({&Animations.shotgunAnims, &Animations.anim_Draw, &Sounds.soundDraw, &Sounds.aSource, 1,
+                &Animations.state_Draw});
+}
+
+void ZUL_PumpShotgun::PutdownGun() {
+  AimOut();
+  StopSequence(reloadRun);
+  reloading = stopReload = false;
+  Animations.state_ReloadStart = Animations.state_Insert = Animations.state_ReloadEnd = false;
+  Animations.state_Draw = false;
+  StartPutAway({&Animations.shotgunAnims, &Animations.anim_Undraw, &Sounds.soundPutdown, &Sounds.aSource, 1,
+                &Animations.state_Undraw});
+}
+
+void ZUL_PumpShotgun::OnDisable() {
+  EndSwitchOnDisable(Animations.shotgunAnims);
+  reloading = stopReload = false;
+  Animations.state_Draw = Animations.state_Undraw = false;
+  Animations.state_ReloadStart = Animations.state_Insert = Animations.state_ReloadEnd = false;
+  AimOut();
+}
+
+void ZUL_PumpShotgun::OnDestroy() { marks.Clear(); }
+
+void ZUL_PumpShotgun::PlayClip(const std::string& name) { PlayArmsClip(Animations.shotgunAnims, name); }
+
+void ZUL_PumpShotgun::PlaySound(const ResourceRef& clip, float volume) { PlayOn(Sounds.aSource, clip, volume); }
+
+}  // namespace gh

@@ -1,0 +1,461 @@
+#include "src/kit/raycast_manager.h"
+
+#include "src/frontend/ui_fade.h"
+#include "src/kit/backpack.h"
+#include "src/kit/digital_camera.h"
+#include "src/kit/gui_references.h"
+#include "src/kit/inventory_item.h"
+#include "src/kit/inventory_manager.h"
+#include "src/kit/pause_menu.h"
+#include "src/kit/view_motion.h"
+#include "src/kit/weapons_manager.h"
+#include "src/movement/first_person_controller.h"
+#include "src/movement/head_bob.h"
+#include "src/movement/mouse_zoom.h"
+#include "src/movement/stamina.h"
+#include "src/platform/animation.h"
+#include "src/platform/application.h"
+#include "src/platform/localization.h"
+#include "src/platform/ui_components.h"
+
+namespace gh {
+
+bool ZUL_RaycastManager::ExaminingObject = false;
+bool ZUL_RaycastManager::ReadingPaper = false;
+bool ZUL_RaycastManager::UsingSecurityCam = false;
+bool ZUL_RaycastManager::raycastingObj = false;
+
+void RaycastManager_SFX::Reflect(StructBuilder<RaycastManager_SFX>& s) {
+  s.field<&RaycastManager_SFX::sfx_itemPickup>("sfx_itemPickup")
+      .field<&RaycastManager_SFX::sfx_paperInteract>("sfx_paperInteract")
+      .field<&RaycastManager_SFX::sfx_examinationReveal>("sfx_examinationReveal")
+      .field<&RaycastManager_SFX::sfx_inventoryFull>("sfx_inventoryFull")
+      .field<&RaycastManager_SFX::sfx_itemPickupVolume>("sfx_itemPickupVolume")
+      .field<&RaycastManager_SFX::sfx_examinationRevealVolume>("sfx_examinationRevealVolume")
+      .field<&RaycastManager_SFX::sfx_audioSource>("sfx_audioSource");
+}
+
+void DoorGrabClass::Reflect(StructBuilder<DoorGrabClass>& s) {
+  s.field<&DoorGrabClass::DoorPickupRange>("DoorPickupRange")
+      .field<&DoorGrabClass::DoorThrow>("DoorThrow")
+      .field<&DoorGrabClass::DoorDistance>("DoorDistance")
+      .field<&DoorGrabClass::DoorMaxGrab>("DoorMaxGrab")
+      .field<&DoorGrabClass::Locked>("Locked");
+}
+
+void ZUL_RaycastManager::Reflect(ClassBuilder<ZUL_RaycastManager>& c) {
+  c.field<&ZUL_RaycastManager::Sounds>("Sounds")
+      .privateField<&ZUL_RaycastManager::crosshair>("crosshair")
+      .field<&ZUL_RaycastManager::distance>("distance")
+      .field<&ZUL_RaycastManager::layerMaskInteract>("layerMaskInteract")
+      .field<&ZUL_RaycastManager::RayGizmoColor>("RayGizmoColor")
+      .privateField<&ZUL_RaycastManager::Player>("Player")
+      .privateField<&ZUL_RaycastManager::targetPaperNote>("targetPaperNote")
+      .field<&ZUL_RaycastManager::raycastedObject>("raycastedObject")
+      .field<&ZUL_RaycastManager::raycastedObjectType>("raycastedObjectType")
+      .field<&ZUL_RaycastManager::ExaminingObject>("ExaminingObject")
+      .field<&ZUL_RaycastManager::ReadingPaper>("ReadingPaper")
+      .field<&ZUL_RaycastManager::UsingSecurityCam>("UsingSecurityCam")
+      .field<&ZUL_RaycastManager::raycastingObj>("raycastingObj")
+      .privateField<&ZUL_RaycastManager::ExamineObjectInfoGUI>("ExamineObjectInfoGUI")
+      .privateField<&ZUL_RaycastManager::InteractInfoGui>("InteractInfoGui")
+      .privateField<&ZUL_RaycastManager::InventoryOnlyControls>("InventoryOnlyControls")
+      .privateField<&ZUL_RaycastManager::ShowExaminingInfoGui>("ShowExaminingInfoGui")
+      .privateField<&ZUL_RaycastManager::ItemNameText>("ItemNameText")
+      .privateField<&ZUL_RaycastManager::FadeInteractInfoGUI>("FadeInteractInfoGUI")
+      .privateField<&ZUL_RaycastManager::hasPeak>("hasPeak")
+      .privateField<&ZUL_RaycastManager::hasHBob>("hasHBob")
+      .privateField<&ZUL_RaycastManager::weaponManager>("weaponManager")
+      .privateField<&ZUL_RaycastManager::examining>("examining")
+      .privateField<&ZUL_RaycastManager::examinationLight>("examinationLight")
+      .privateField<&ZUL_RaycastManager::playerCam>("playerCam")
+      .privateField<&ZUL_RaycastManager::furnitureRaycasted>("furnitureRaycasted")
+      .privateField<&ZUL_RaycastManager::lockedDoor>("lockedDoor")
+      .field<&ZUL_RaycastManager::DoorGrab>("DoorGrab")
+      .privateField<&ZUL_RaycastManager::maxDistanceGrab>("maxDistanceGrab")
+      .privateField<&ZUL_RaycastManager::objectHeld>("objectHeld")
+      .privateField<&ZUL_RaycastManager::isObjectHeld>("isObjectHeld")
+      .privateField<&ZUL_RaycastManager::tryPickupObject>("tryPickupObject")
+      .field<&ZUL_RaycastManager::ShouldExamineBeforePickup>("ShouldExamineBeforePickup")
+      .field<&ZUL_RaycastManager::ShouldUseImmediateAfterPickup>("ShouldUseImmediateAfterPickup")
+      .privateField<&ZUL_RaycastManager::examined_>("examinedObject")
+      .method<&ZUL_RaycastManager::GetPlayer>("GetPlayer")
+      .method<&ZUL_RaycastManager::PutDownObject>("PutDownObject")
+      .method<&ZUL_RaycastManager::ClosePaper>("ClosePaper")
+      .method<&ZUL_RaycastManager::CloseCam>("CloseCam")
+      .method<&ZUL_RaycastManager::inventoryFull>("inventoryFull")
+      .method<&ZUL_RaycastManager::CompleteItemPickup>("CompleteItemPickup");
+}
+
+namespace {
+const Color kTargetColor = Color(1, 0, 0, 1);
+
+template <class T>
+T* OnObject(GameObject* o) {
+  return o ? o->GetComponent<T>() : nullptr;
+}
+
+// A component among the player's objects, inactive ones included.
+template <class T>
+T* OnPlayer(const Ref<GameObject>& player) {
+  GameObject* p = player.get();
+  return p ? p->GetComponentInChildren<T>(true) : nullptr;
+}
+}  // namespace
+
+// --- Panels ---------------------------------------------------------------------------------
+
+void ZUL_RaycastManager::Panel::Bind(GameObject* o) {
+  fade = OnObject<ZUL_UIFade>(o);
+  group = OnObject<CanvasGroup>(o);
+}
+
+void ZUL_RaycastManager::Panel::Show(bool shown) const {
+  if (ZUL_UIFade* f = fade.get()) {
+    if (f->TextIn != shown || f->TextOut == shown) shown ? f->FadeIn() : f->FadeOut();
+  } else if (CanvasGroup* g = group.get()) {
+    g->SetAlpha(shown ? 1.0f : 0.0f);
+  }
+}
+
+// --- Set-up ---------------------------------------------------------------------------------
+
+void ZUL_RaycastManager::Start() {
+  GetPlayer();
+  ExaminingObject = false;
+  ReadingPaper = false;
+  UsingSecurityCam = false;
+  raycastingObj = false;
+  ExamineObjectInfoGUI = engine().Find("examineControls");
+  InteractInfoGui = engine().Find("interactControl");
+  InventoryOnlyControls = engine().Find("InventoryOnlyControls");
+  ItemNameText = engine().Find("itemName");
+  examineFade_.Bind(ExamineObjectInfoGUI.get());
+  interactFade_.Bind(InteractInfoGui.get());
+  takeFade_.Bind(InventoryOnlyControls.get());
+  nameFade_.Bind(ItemNameText.get());
+  nameLine_ = OnObject<Text>(ItemNameText.get());
+  objectHeld = {};
+  isObjectHeld = false;
+  tryPickupObject = false;
+  audio_ = Sounds.sfx_audioSource ? Sounds.sfx_audioSource.get() : gameObject().GetComponent<AudioSource>();
+  if (auto* refs = engine().FindObjectOfType<ZUL_GUIReferences>(true)) crosshair = refs->Crosshair;
+  if (!crosshair) crosshair = engine().Find("Crosshair");
+  crosshairGroup_ = OnObject<CanvasGroup>(crosshair.get());
+  crosshairImage_ = OnObject<Image>(crosshair.get());
+  viewButton_ = engine().input().Button("View");
+  interactButton_ = engine().input().Button("Interact");
+}
+
+void ZUL_RaycastManager::OnEnable() { GetPlayer(); }
+
+void ZUL_RaycastManager::OnDestroy() {
+  // The states belong to this player: a new scene starts without them.
+  ExaminingObject = false;
+  ReadingPaper = false;
+  UsingSecurityCam = false;
+  raycastingObj = false;
+}
+
+void ZUL_RaycastManager::GetPlayer() {
+  Player = engine().Find("Player");
+  weaponManager = engine().FindObjectOfType<ZUL_WeaponsManager>();
+  examinationLight = OnObject<Light>(engine().Find("ExaminationLight"));
+  playerCam = OnObject<Camera>(engine().Find("Camera"));
+  inventory_ = engine().FindObjectOfType<ZUL_InventoryManager>();
+}
+
+// --- Every frame ----------------------------------------------------------------------------
+
+void ZUL_RaycastManager::Update() {
+  examining = ExaminingObject;
+  Panels();
+  if (!Target()) return;
+  // The game paused on top: the buttons act on nothing.
+  if (ZUL_PauseMenu::GamePaused) return;
+  // An examination goes on with its own object wherever the ray points now.
+  if (ExaminingObject) {
+    if (engine().input().GetButtonDown(viewButton_)) EndExamination(true);
+    else if (engine().input().GetButtonDown(interactButton_))
+      if (ZUL_InteractObject* examined = examined_.get()) Take(*examined);
+    return;
+  }
+  if (ZUL_InteractObject* target = raycastedObject.get()) Dispatch(*target);
+}
+
+void ZUL_RaycastManager::Panels() {
+  if (FadeInteractInfoGUI) nameFade_.Show(true);
+  else if (!examining) nameFade_.Show(false);
+  examineFade_.Show(ShowExaminingInfoGui);
+
+  CanvasGroup* group = crosshairGroup_.get();
+  if (!group || (ZUL_PauseMenu::GamePaused && ZUL_InventoryManager::inventoryOpen)) return;
+  float alpha = 1;
+  if (examining) alpha = 0;
+  else if (weaponManager && weaponManager->usingGun) alpha = raycastedObject ? 1.0f : 0.0f;
+  if (ReadingPaper || UsingSecurityCam) alpha = 0;
+  if (group->alpha() != alpha) group->SetAlpha(alpha);
+}
+
+void ZUL_RaycastManager::SetCrosshairColor(Color c) {
+  if (Image* image = crosshairImage_.get(); image && !(image->color == c)) image->color = c;
+}
+
+void ZUL_RaycastManager::ClearTarget() {
+  raycastedObject = {};
+  if (!raycastedObjectType.empty()) raycastedObjectType.clear();
+  SetCrosshairColor(Color::white());
+  interactFade_.Show(false);
+  takeFade_.Show(false);
+  FadeInteractInfoGUI = false;
+  raycastingObj = false;
+}
+
+bool ZUL_RaycastManager::Target() {
+  Physics* physics = engine().services().physics;
+  const Transform* parent = transform().parent();
+  const Vector3 origin = parent ? parent->position() : transform().position();
+  // The view starts inside the player's own capsule: its colliders are looked through, and
+  // trigger volumes too, so the nearest solid thing in front is what is aimed at.
+  const Collider* aimed = nullptr;
+  if (physics && distance > 0) {
+    const int n = physics->RaycastAll(origin, transform().forward(), hits_, distance, layerMaskInteract,
+                                      QueryTriggers::Ignore);
+    const GameObject* player = Player.get();
+    for (int i = 0; i < n && !aimed; ++i) {
+      const Collider* c = hits_[static_cast<std::size_t>(i)].collider;
+      if (c && !(player && c->gameObject().transform().IsChildOf(player->transform()))) aimed = c;
+    }
+  }
+  if (!aimed || (weaponManager && weaponManager->aiming)) {
+    ClearTarget();
+    return false;
+  }
+  ZUL_InteractObject* marker = aimed->gameObject().GetComponent<ZUL_InteractObject>();
+  if (!marker) return true;  // a wall in front keeps the previous target
+  raycastedObject = marker;
+  if (std::string_view kind = InteractTypeName(marker->interactableType); raycastedObjectType != kind)
+    raycastedObjectType.assign(kind);
+  raycastingObj = true;
+  FadeInteractInfoGUI = true;
+  SetCrosshairColor(kTargetColor);
+  if (!examining) {
+    marker->raycasted = true;
+    if (marker->highlightType == highlightingType::Light && !marker->highlightingLight)
+      engine().Log("No light found for the highlight of the object!");
+  }
+  auto* item = marker->gameObject().GetComponent<ZUL_InventoryItem>();
+  interactFade_.Show(!examining);
+  takeFade_.Show(!examining && item);
+  if (item) SetNameLine(item->ObjectKnown ? std::string_view(item->itemName) : std::string_view());
+  else SetNameLine(marker->ItemName);
+  return true;
+}
+
+void ZUL_RaycastManager::SetNameLine(std::string_view text) {
+  if (Text* line = nameLine_.get(); line && line->text != text) line->text.assign(text);
+}
+
+void ZUL_RaycastManager::Dispatch(ZUL_InteractObject& target) {
+  const interactType kind = target.interactableType;
+  InputRig& input = engine().input();
+  if (IsExaminable(kind)) {
+    if (input.GetButtonDown(viewButton_)) StartExamination(target);
+    else if (input.GetButtonDown(interactButton_) && !ShouldExamineBeforePickup) Take(target);
+  } else if (kind == interactType::Backpack) {
+    if (input.GetButtonDown(interactButton_)) TakeBackpack(target);
+  }
+}
+
+// --- Examination ----------------------------------------------------------------------------
+
+void ZUL_RaycastManager::StartExamination(ZUL_InteractObject& target) {
+  ZUL_WeaponsManager* weapons = weaponManager.get();
+  const bool inHand = weapons && (weapons->usingGun || weapons->usingItem);
+  if (inHand) {
+    if (auto* clips = OnObject<Animation>(engine().Find("CamHolder"))) clips->Play("PutDownForExamination");
+    if (auto* sway = engine().FindObjectOfType<SwayWeapon>()) sway->SetEnabled(false);
+  }
+  auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
+  if (inHand && camera) camera->isZoomed = false;
+  engine().SendMessage(target.gameObject(), "Examine", nullptr, MessageScope::Object, false);
+  auto* item = target.gameObject().GetComponent<ZUL_InventoryItem>();
+  if (item && !item->ObjectKnown) {
+    if (reveal_) StopSequence(reveal_);
+    reveal_ = StartSequence(RevealExamined(Ref<ZUL_InteractObject>(&target), item->revealWait));
+  }
+  HoldStates();
+  if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(true);
+  ShowExaminingInfoGui = true;
+  ExaminingObject = true;
+  examined_ = &target;
+  if (Light* light = examinationLight.get()) light->SetEnabled(true);
+  if (ZUL_ExamineRotation* rotation = ExamineRotation()) {
+    rotation->target = Ref<Transform>(&target.transform());
+    rotation->SetEnabled(true);
+  }
+  if (camera) camera->canZoom = false;
+}
+
+ZUL_ExamineRotation* ZUL_RaycastManager::ExamineRotation() const {
+  if (auto* own = gameObject().GetComponent<ZUL_ExamineRotation>()) return own;
+  return engine().FindObjectOfType<ZUL_ExamineRotation>(true);
+}
+
+void ZUL_RaycastManager::EndExamination(bool restore) {
+  ZUL_WeaponsManager* weapons = weaponManager.get();
+  if (weapons && (weapons->usingGun || weapons->usingItem)) {
+    if (auto* sway = engine().FindObjectOfType<SwayWeapon>(true)) sway->SetEnabled(true);
+    if (auto* clips = OnObject<Animation>(engine().Find("CamHolder"))) clips->Play("RestoreAfterExamination");
+  }
+  if (reveal_) StopSequence(reveal_);
+  reveal_ = {};
+  if (GameObject* examined = examined_ ? &examined_->gameObject() : nullptr; examined && restore)
+    engine().SendMessage(*examined, "RestorePos", nullptr, MessageScope::Object, false);
+  examined_ = {};
+  RestoreStates();
+  if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(false);
+  ExaminingObject = false;
+  if (Light* light = examinationLight.get()) light->SetEnabled(false);
+  ShowExaminingInfoGui = false;
+  if (ZUL_ExamineRotation* rotation = ExamineRotation()) {
+    rotation->SetEnabled(false);
+    rotation->target = {};
+  }
+  auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
+  if (camera && camera->UsingCamera) camera->canZoom = !camera->broken;
+  else if (auto* zoom = OnPlayer<ZUL_MouseZoom>(Player)) zoom->canZoom = true;
+}
+
+void ZUL_RaycastManager::PutDownObject() {
+  if (!ExaminingObject) return;
+  EndExamination(true);
+  if (Application* app = engine().services().application) app->SetPointerLocked(true);
+}
+
+Sequence ZUL_RaycastManager::RevealExamined(Ref<ZUL_InteractObject> target, float wait) {
+  co_await Seconds(wait);
+  ZUL_InteractObject* marker = target.get();
+  if (!marker || !ExaminingObject || examined_.get() != marker) co_return;
+  auto* item = marker->gameObject().GetComponent<ZUL_InventoryItem>();
+  if (!item) co_return;
+  SetNameLine(item->itemName);
+  item->ObjectKnown = true;
+  PlayRandom(Sounds.sfx_examinationReveal, Sounds.sfx_examinationRevealVolume);
+}
+
+// --- The player's states: what examining, reading and a monitor hold still ------------------
+
+void ZUL_RaycastManager::HoldStates() {
+  GameObject& self = gameObject();
+  auto* bob = self.GetComponentInParent<HeadBobController>();
+  hasHBob = bob && bob->enabled();
+  if (hasHBob) bob->SetEnabled(false);
+  auto* lean = self.GetComponentInParent<ZUL_Leaning>();
+  hasPeak = lean && lean->enabled();
+  if (hasPeak) lean->SetEnabled(false);
+  if (auto* stamina = OnPlayer<ZUL_Stamina>(Player)) stamina->Busy(true);
+  if (auto* fpc = OnPlayer<FirstPersonController>(Player)) fpc->SetEnabled(false);
+}
+
+void ZUL_RaycastManager::RestoreStates() {
+  GameObject& self = gameObject();
+  if (hasHBob)
+    if (auto* bob = self.GetComponentInParent<HeadBobController>()) bob->SetEnabled(true);
+  if (hasPeak)
+    if (auto* lean = self.GetComponentInParent<ZUL_Leaning>()) lean->SetEnabled(true);
+  hasHBob = hasPeak = false;
+  if (auto* stamina = OnPlayer<ZUL_Stamina>(Player)) stamina->Busy(false);
+  if (auto* fpc = OnPlayer<FirstPersonController>(Player)) fpc->SetEnabled(true);
+}
+
+void ZUL_RaycastManager::ClosePaper() {
+  if (!ReadingPaper) return;
+  ReadingPaper = false;
+  if (ZUL_UIFade* fade = OnObject<ZUL_UIFade>(targetPaperNote.get())) fade->FadeOut();
+  RestoreStates();
+  if (Application* app = engine().services().application) app->SetPointerLocked(true);
+}
+
+void ZUL_RaycastManager::CloseCam() {
+  if (!UsingSecurityCam) return;
+  UsingSecurityCam = false;
+  RestoreStates();
+}
+
+// --- Taking ---------------------------------------------------------------------------------
+
+std::string ZUL_RaycastManager::Translate(std::string_view term) const {
+  Localization* loc = engine().services().localization;
+  if (loc && loc->HasTerm(term)) return loc->Term(term);
+  return std::string(term);
+}
+
+void ZUL_RaycastManager::Info(std::string text) {
+  GameObject* player = Player ? Player.get() : engine().Find("Player");
+  if (!player) return;
+  const Value arg(std::move(text));
+  engine().SendMessage(*player, "ShowTextInfo", &arg, MessageScope::Object, false);
+}
+
+void ZUL_RaycastManager::PlayRandom(const std::vector<ResourceRef>& clips, float volume) {
+  AudioSource* source = audio_.get();
+  if (!source || clips.empty()) return;
+  const int i = engine().random().Range(0, static_cast<int>(clips.size()));
+  source->PlayOneShot(clips[static_cast<std::size_t>(i)], volume);
+}
+
+void ZUL_RaycastManager::Take(ZUL_InteractObject& target) {
+  if (target.interactableType == interactType::ExaminableOnly) {
+    if (AudioSource* source = audio_.get(); source && Sounds.sfx_inventoryFull)
+      source->PlayOneShot(Sounds.sfx_inventoryFull, 1);
+    std::string text = Translate("CAN'T TAKE THIS OBJECT");
+    engine().Log("Can't take" + text);
+    Info(std::move(text));
+    return;
+  }
+  auto* item = target.gameObject().GetComponent<ZUL_InventoryItem>();
+  if (!item) return;
+  taking_ = &target;
+  item->AddItem();
+  taking_ = {};
+  if (!inventory_) inventory_ = engine().FindObjectOfType<ZUL_InventoryManager>();
+  if (ZUL_InventoryManager* inventory = inventory_.get()) inventory->UseAllItemsIfNotAlready();
+}
+
+void ZUL_RaycastManager::CompleteItemPickup() {
+  if (ZUL_InventoryManager::inventoryOpen) return;
+  ZUL_InteractObject* taken = taking_ ? taking_.get() : examined_.get();
+  if (ExaminingObject) EndExamination(false);  // the view goes back to the player
+  if (taken) engine().Destroy(taken->gameObject());
+  PlayRandom(Sounds.sfx_itemPickup, Sounds.sfx_itemPickupVolume);
+  Info(Translate("ITEM PICKED"));
+}
+
+void ZUL_RaycastManager::inventoryFull() {
+  Info("INVENTORY IS FULL");
+  if (AudioSource* source = audio_.get(); source && Sounds.sfx_inventoryFull)
+    source->PlayOneShot(Sounds.sfx_inventoryFull, 1.0f);
+}
+
+void ZUL_RaycastManager::TakeBackpack(ZUL_InteractObject& target) {
+  auto* backpack = target.gameObject().GetComponent<ZUL_Backpack>();
+  if (!inventory_) inventory_ = engine().FindObjectOfType<ZUL_InventoryManager>();
+  ZUL_InventoryManager* inventory = inventory_.get();
+  if (!backpack || !inventory) return;
+  const int locked = inventory->lockedSlotsCount;
+  const int slots = backpack->slotsCount;
+  if (locked >= slots) {
+    inventory->UnlockSlots(slots);
+    engine().Destroy(target.gameObject());
+    Info("YOU UNLOCKED " + std::to_string(slots) + " SLOTS IN YOUR LOOT");
+  } else if (locked >= 1) {
+    inventory->UnlockSlots(locked);
+    engine().Destroy(target.gameObject());
+    Info("YOU ONLY UNLOCKED " + std::to_string(locked) + " SLOTS IN YOUR LOOT");
+  } else {
+    Info("YOU CAN'T UNLOCK OTHER SLOTS");
+  }
+}
+
+}  // namespace gh

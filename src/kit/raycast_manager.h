@@ -1,0 +1,150 @@
+#pragma once
+// The interaction raycaster on the player's view: one ray a frame finds the object aimed at,
+// shows its name and the interaction panels, and turns "View" and "Interact" into the
+// examination and the taking of items and backpacks. It owns three player states that the
+// whole kit respects: examining an object, reading a paper note, using a security monitor.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "src/kit/interact_object.h"
+#include "src/platform/audio.h"
+#include "src/platform/engine.h"
+#include "src/platform/physics.h"
+#include "src/platform/render.h"
+
+namespace gh {
+
+class ZUL_InventoryItem;
+class ZUL_InventoryManager;
+class ZUL_WeaponsManager;
+class ZUL_UIFade;
+class ZUL_ExamineRotation;
+class CanvasGroup;
+class Text;
+class Image;
+
+// The raycaster's clips, volumes and audio source.
+struct RaycastManager_SFX {
+  static constexpr std::string_view kTypeName = "RaycastManager_SFX";
+  std::vector<ResourceRef> sfx_itemPickup;
+  std::vector<ResourceRef> sfx_paperInteract;
+  std::vector<ResourceRef> sfx_examinationReveal;
+  ResourceRef sfx_inventoryFull;
+  float sfx_itemPickupVolume = 0;
+  float sfx_examinationRevealVolume = 0;
+  Ref<AudioSource> sfx_audioSource;
+  static void Reflect(StructBuilder<RaycastManager_SFX>& s);
+};
+
+// Door-dragging values and the locked-door clips.
+struct DoorGrabClass {
+  static constexpr std::string_view kTypeName = "DoorGrabClass";
+  float DoorPickupRange = 2;
+  float DoorThrow = 10;
+  float DoorDistance = 2;
+  float DoorMaxGrab = 3;
+  std::vector<ResourceRef> Locked;
+  static void Reflect(StructBuilder<DoorGrabClass>& s);
+};
+
+class ZUL_RaycastManager : public Component {
+ public:
+  RaycastManager_SFX Sounds;
+  float distance = 0;          // length of the interaction ray
+  int layerMaskInteract = 0;   // layers it tests
+  Color RayGizmoColor = Color::white();
+  Ref<ZUL_InteractObject> raycastedObject;  // the current target, or none
+  std::string raycastedObjectType;          // its kind's name, or empty
+  DoorGrabClass DoorGrab;
+  bool ShouldExamineBeforePickup = false;   // items can be taken only while examined
+  bool ShouldUseImmediateAfterPickup = false;
+
+  static bool ExaminingObject;   // the player examines an object
+  static bool ReadingPaper;      // the player reads a paper note
+  static bool UsingSecurityCam;  // the player looks through a security monitor
+  static bool raycastingObj;     // there is a current target
+
+  void GetPlayer();
+  // End the examining, reading and monitor states (the inventory screen opening, the pause menu).
+  void PutDownObject();
+  void ClosePaper();
+  void CloseCam();
+  // The inventory had no room: the info line says so, with the inventory-full sound.
+  void inventoryFull();
+  // The inventory took the examined (or aimed) item: it leaves the world, unless the
+  // inventory screen is open.
+  void CompleteItemPickup();
+
+  // The object under examination (the target when it started), or null.
+  ZUL_InteractObject* examinedObject() const { return examined_.get(); }
+
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDestroy() override;
+  static void Reflect(ClassBuilder<ZUL_RaycastManager>& c);
+
+ private:
+  // A HUD panel found by name, faded by its ZUL_UIFade or, without one, shown by its group.
+  struct Panel {
+    Ref<ZUL_UIFade> fade;
+    Ref<CanvasGroup> group;
+    void Bind(GameObject* o);
+    void Show(bool shown) const;
+  };
+
+  void Panels();
+  bool Target();  // false when the target was cleared this frame
+  void ClearTarget();
+  void Dispatch(ZUL_InteractObject& target);
+  void StartExamination(ZUL_InteractObject& target);
+  void EndExamination(bool restore);
+  void Take(ZUL_InteractObject& target);
+  void TakeBackpack(ZUL_InteractObject& target);
+  void Info(std::string text);
+  std::string Translate(std::string_view term) const;
+  void PlayRandom(const std::vector<ResourceRef>& clips, float volume);
+  void SetNameLine(std::string_view text);
+  void SetCrosshairColor(Color c);
+  // Entering and leaving a state: movement, head bob, leaning (where the view has them) and stamina.
+  void HoldStates();
+  void RestoreStates();
+  ZUL_ExamineRotation* ExamineRotation() const;
+  Sequence RevealExamined(Ref<ZUL_InteractObject> target, float wait);
+
+  Ref<GameObject> crosshair;
+  Ref<GameObject> Player;
+  Ref<GameObject> targetPaperNote;
+  Ref<GameObject> ExamineObjectInfoGUI;   // "examineControls"
+  Ref<GameObject> InteractInfoGui;        // "interactControl"
+  Ref<GameObject> InventoryOnlyControls;  // "InventoryOnlyControls"
+  bool ShowExaminingInfoGui = false;
+  Ref<GameObject> ItemNameText;           // "itemName"
+  bool FadeInteractInfoGUI = false;
+  bool hasPeak = false, hasHBob = false;
+  Ref<ZUL_WeaponsManager> weaponManager;
+  bool examining = false;
+  Ref<Light> examinationLight;
+  Ref<Camera> playerCam;
+  std::string furnitureRaycasted;
+  ResourceRef lockedDoor;
+  float maxDistanceGrab = 0;
+  Ref<GameObject> objectHeld;
+  bool isObjectHeld = false, tryPickupObject = false;
+
+  Ref<ZUL_InteractObject> examined_;  // the object under examination
+  Ref<ZUL_InteractObject> taking_;    // the object whose pick-up the inventory completes
+  Ref<ZUL_InventoryManager> inventory_;
+  Ref<Text> nameLine_;
+  Ref<AudioSource> audio_;
+  Ref<CanvasGroup> crosshairGroup_;
+  Ref<Image> crosshairImage_;
+  Panel nameFade_, examineFade_, interactFade_, takeFade_;
+  SequenceHandle reveal_;
+  InputRig::Control viewButton_, interactButton_;
+  std::array<RaycastHit, 8> hits_;  // the ray's hits, nearest first, reused every frame
+};
+
+}  // namespace gh

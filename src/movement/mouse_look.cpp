@@ -1,0 +1,111 @@
+#include "src/movement/mouse_look.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "src/common/format.h"
+#include "src/kit/pause_menu.h"
+#include "src/kit/raycast_manager.h"
+#include "src/platform/physics.h"
+#include "src/platform/render.h"
+
+namespace gh {
+
+const EnumInfo& EnumTraits<ZUL_MouseLook::RotationAxes>::Info() {
+  static const EnumInfo info{"RotationAxes", {{"MouseXAndY", 0}, {"MouseX", 1}, {"MouseY", 2}}};
+  return info;
+}
+
+void ZUL_MouseLook::Reflect(ClassBuilder<ZUL_MouseLook>& c) {
+  using L = ZUL_MouseLook;
+  c.field<&L::axes>("axes")
+      .field<&L::sensitivityX>("sensitivityX")
+      .field<&L::sensitivityY>("sensitivityY")
+      .field<&L::minimumX>("minimumX")
+      .field<&L::maximumX>("maximumX")
+      .field<&L::minimumY>("minimumY")
+      .field<&L::maximumY>("maximumY")
+      .field<&L::offsetY>("offsetY")
+      .field<&L::offsetX>("offsetX")
+      .field<&L::rotationX>("rotationX")
+      .privateField<&L::cmra>("cmra")
+      .field<&L::rotationY>("rotationY")
+      .privateField<&L::originalRotation>("originalRotation")
+      .method<&L::SetRotation>("SetRotation")
+      .method<&L::ClampAngle>("ClampAngle");
+}
+
+float ZUL_MouseLook::ClampAngle(float angle, float min, float max) {
+  if (angle < -360) angle += 360;
+  if (angle > 360) angle -= 360;
+  return mathf::Clamp(angle, min, max);
+}
+
+namespace {
+// The first object tagged "MainCamera" that carries a camera, in `root`'s tree.
+GameObject* FindMainCamera(GameObject& root) {
+  if (root.CompareTag("MainCamera") && root.GetComponent<Camera>()) return &root;
+  for (GameObject* child : root.children())
+    if (GameObject* found = FindMainCamera(*child)) return found;
+  return nullptr;
+}
+
+// The look holds still while an object is examined, and while the pause menu is up (its
+// buttons are clicked with the same pointer that turns the view).
+bool Frozen() { return ZUL_RaycastManager::ExaminingObject || ZUL_PauseMenu::GamePaused; }
+}  // namespace
+
+void ZUL_MouseLook::Start() {
+  // The player's own camera first: while a day changes, another rig's camera may still exist.
+  GameObject* cam = FindMainCamera(transform().root().gameObject());
+  if (!cam) cam = engine().FindWithTag("MainCamera");
+  cmra = cam;
+  camera_ = cam ? cam->GetComponent<Camera>() : nullptr;
+  if (auto* body = gameObject().GetComponent<Rigidbody>()) body->freezeRotation = true;
+  originalRotation = transform().localRotation();
+  mouseX_ = engine().input().Axis("Mouse X");
+  mouseY_ = engine().input().Axis("Mouse Y");
+}
+
+void ZUL_MouseLook::Update() {
+  if (Frozen()) return;  // the offsets wait for the freeze to end
+  Camera* cam = camera_.get();
+  if (!cam) return;
+  const float fov = cam->fieldOfView;
+  const InputRig& input = engine().input();
+  const float dx = input.GetAxis(mouseX_);
+  const float dy = input.GetAxis(mouseY_);
+  switch (axes) {
+    case RotationAxes::MouseX:
+      rotationX += dx * sensitivityX / 60 * fov + offsetX;
+      rotationX = ClampAngle(rotationX, minimumX, maximumX);
+      transform().SetLocalRotation(originalRotation * Quaternion::AngleAxis(rotationX, Vector3::up()));
+      break;
+    case RotationAxes::MouseY:
+      rotationY += dy * sensitivityY / 60 * fov + offsetY;
+      rotationY = ClampAngle(rotationY, minimumY, maximumY);
+      transform().SetLocalRotation(originalRotation * Quaternion::AngleAxis(rotationY, Vector3::left()));
+      break;
+    case RotationAxes::MouseXAndY: {
+      rotationX += dx * sensitivityX / 30 * fov + offsetX;
+      rotationY += dy * sensitivityY / 30 * fov + offsetY;
+      // Built in a fixed buffer: this mode logs every frame and must not allocate.
+      static constexpr std::string_view kPrefix = "X Rotation";
+      char line[64];
+      std::memcpy(line, kPrefix.data(), kPrefix.size());
+      const std::string value = FormatFloat(rotationX);  // short: fits the string's own buffer
+      const std::size_t n = std::min(value.size(), sizeof line - kPrefix.size());
+      std::memcpy(line + kPrefix.size(), value.data(), n);
+      engine().Log(std::string_view(line, kPrefix.size() + n));
+      rotationX = ClampAngle(rotationX, minimumX, maximumX);
+      rotationY = ClampAngle(rotationY, minimumY, maximumY);
+      transform().SetLocalRotation(originalRotation * Quaternion::AngleAxis(rotationX, Vector3::up()) *
+                                   Quaternion::AngleAxis(rotationY, Vector3::left()));
+      break;
+    }
+  }
+  offsetX = 0;
+  offsetY = 0;
+}
+
+}  // namespace gh
