@@ -1,5 +1,5 @@
-// grinhouse: the game. Runs a scene (windowed once the renderer lands; headless now), or a
-// scenario script headless with its exit status.
+// grinhouse: the game. Runs a scene in a window (or headless), or a scenario script with its
+// exit status. Without a display it says so and plays a minute of the headless demo.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -97,7 +97,7 @@ gh::StoreOpenResult OpenStore(const fs::path& dataDir) {
 int main(int argc, char** argv) {
   CLI::App app{"Grinhouse: a clown hunts you through a house for five days. Find the key and get out."};
   bool headless = false;
-  std::string scene = "HouseBlockout";
+  std::string scene = "Gameplay";
   std::string dataDir;
   std::string contentDir = GH_CONTENT_DIR;
   std::uint64_t seed = 1;

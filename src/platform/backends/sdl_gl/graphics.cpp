@@ -993,6 +993,14 @@ Graphics OpenGraphics(Engine& engine, const WindowConfig& config) {
     g.error = std::string("no display: ") + SDL_GetError();
     return g;
   }
+  // Without a display SDL falls back to drivers that show nothing; unless one was asked for
+  // by name (SDL_VIDEODRIVER), that is no display.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!SDL_getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g.error = "no display";
+    return g;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
