@@ -12,6 +12,7 @@
 // and the condition of Until, live in the coroutine frame.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -33,6 +34,11 @@ struct Wait {
   const void* conditionData = nullptr;
 };
 
+// Coroutine frames of sequences, recycled by size (64-byte classes up to 4 KiB; larger frames
+// go to the heap). Each thread keeps its own free lists, released when the thread ends.
+void* AllocateSequenceFrame(std::size_t size);
+void FreeSequenceFrame(void* frame, std::size_t size) noexcept;
+
 class Sequence {
  public:
   struct promise_type {
@@ -43,6 +49,10 @@ class Sequence {
     void return_void() {}
     // The game has no exceptions of its own; one escaping a sequence is a defect.
     void unhandled_exception() { std::terminate(); }
+    // Frames come from a recycling pool: a sequence started again and again (a door's swing,
+    // a head bob's settling) allocates only the first time.
+    static void* operator new(std::size_t size) { return AllocateSequenceFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeSequenceFrame(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
