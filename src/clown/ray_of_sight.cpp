@@ -43,8 +43,8 @@ bool RayofSight::TestRay() {
   GameObject* player = Player.get();
   GameObject* eye = Eye.get();
   if (!physics_ || !player || !eye) return false;
-  // The aim points are looked up once per player, not every pass.
-  if (!aims_ || !(aimsOf_ == Player)) {
+  // The aim points are looked up once per player (also when it has none), not every pass.
+  if (!(aimsOf_ == Player)) {
     aims_ = player->GetComponent<RayFindObjects>();
     aimsOf_ = Player;
   }

@@ -139,12 +139,9 @@ void ScaryClownAI::Start() {
 
   if (SmoothLookAt* neck = Neck.get()) neck->target = NeckDefaultLook;
 
-  // The start and idle points stay where they are while the clown moves. Detached, they are
-  // this controller's to remove, so a day's clown leaves none behind.
-  auto detach = [&](GameObject* point) {
-    if (!point || !point->transform().parent()) return;
-    point->transform().SetParent(nullptr, true);
-    detached_.push_back(point);
+  // Detached, the start and idle points stay where they are while the clown moves.
+  auto detach = [](GameObject* point) {
+    if (point && point->transform().parent()) point->transform().SetParent(nullptr, true);
   };
   detach(InitialPosition.get());
   for (const Ref<GameObject>& point : IdleStartPositions) detach(point.get());
@@ -200,12 +197,10 @@ void ScaryClownAI::Update() {
   if (StartWalkTowardsPlayer) StartFollowPlayer();
 }
 
-// The sources this controller added and the points it detached end with it.
+// The audio sources this controller added end with it.
 void ScaryClownAI::OnDestroy() {
   for (Ref<AudioSource>* source : {&SourceScareShot, &SourceScareLoop, &DeathAudioSource})
     if (AudioSource* s = source->get()) engine().Destroy(*s);
-  for (const Ref<GameObject>& point : detached_)
-    if (GameObject* p = point.get()) engine().Destroy(*p);
 }
 
 // --- Movement --------------------------------------------------------------------------------
@@ -361,6 +356,8 @@ void ScaryClownAI::StopLookingAtTarget() {
 
 // --- Pursuit and attack ----------------------------------------------------------------------
 
+// No target is never a pursuit, also while there is no player to compare it with; otherwise a
+// clown without a player would "give up the pursuit" on every frame.
 bool ScaryClownAI::isFollowingPlayer() { return MoveToGO && MoveToGO == Player; }
 
 void ScaryClownAI::StartFollowPlayer() {

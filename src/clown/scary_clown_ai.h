@@ -125,8 +125,7 @@ class ScaryClownAI : public Component {
   void SendOnErrand(Ref<GameObject> destination);
   void SetAnimatorBool(int id, bool value);
 
-  std::vector<Ref<GameObject>> detached_;  // start and idle points taken off the clown
-  int speedParam_ = -1;          // animator parameter ids, looked up once
+  int speedParam_ = -1;  // animator parameter ids, looked up once
   int lookArroundParam_ = -1;
   int takingInhallerParam_ = -1;
 };

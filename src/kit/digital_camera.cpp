@@ -28,6 +28,7 @@ void ZUL_DigitalCamera::Start() {
   if (GameObject* a = engine().Find("audio_Camera")) audio_s = a->GetComponent<AudioSource>();
   if (ZUL_GUIReferences* gui = engine().FindObjectOfType<ZUL_GUIReferences>(true))
     if (gui->CameraGUI) CameraUI = gui->CameraGUI;
+  if (GameObject* ui = CameraUI.get()) uiGroup_ = ui->GetComponent<CanvasGroup>();
   cameraButton = engine().input().Button("DigitalCamera");
   canUse = true;
 }
@@ -54,8 +55,7 @@ void ZUL_DigitalCamera::Update() {
     else TakeCamera = true;
   }
   if (UsingCamera)
-    if (GameObject* ui = CameraUI.get())
-      if (CanvasGroup* group = ui->GetComponent<CanvasGroup>()) group->SetAlpha(Blocked() ? 0 : 1);
+    if (CanvasGroup* group = uiGroup_.get()) group->SetAlpha(Blocked() ? 0 : 1);
 }
 
 void ZUL_DigitalCamera::PlayFoley() {
@@ -73,10 +73,8 @@ Sequence ZUL_DigitalCamera::RaiseSteps() {
   PlayFoley();
   co_await Seconds(2.5);
   PlayOn(audio_s, CameraOn, sounds_volume);
-  if (GameObject* ui = CameraUI.get()) {
-    ui->SetActive(true);
-    if (CanvasGroup* group = ui->GetComponent<CanvasGroup>()) group->SetAlpha(1);
-  }
+  if (GameObject* ui = CameraUI.get()) ui->SetActive(true);
+  if (CanvasGroup* group = uiGroup_.get()) group->SetAlpha(1);
   UsingCamera = true;
   foleying = false;
   canZoom = !broken;

@@ -14,6 +14,7 @@
 namespace gh {
 
 class ZUL_MouseZoom;
+class CanvasGroup;
 
 class ZUL_DigitalCamera : public Component {
  public:
@@ -54,6 +55,7 @@ class ZUL_DigitalCamera : public Component {
   bool TakeCamera = false;
   bool PutOutCamera = false;
   InputRig::Control cameraButton;
+  Ref<CanvasGroup> uiGroup_;  // on CameraUI: the overlay hides while the kit is silenced
 };
 
 }  // namespace gh

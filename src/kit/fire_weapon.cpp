@@ -37,6 +37,11 @@ void FireWeapon_Sounds::Reflect(StructBuilder<FireWeapon_Sounds>& s) {
 void FireWeapon_AccuracySettings::Reflect(StructBuilder<FireWeapon_AccuracySettings>& s) { ReflectAccuracy(s); }
 void FireWeapon_Bulletmarks::Reflect(StructBuilder<FireWeapon_Bulletmarks>& s) { ReflectMarks(s); }
 
+void WeaponAccuracy::Reset() {
+  baseInaccuracy = baseInaccuracyHIP;
+  maximumInaccuracy = maxInaccuracyHIP;
+}
+
 void WeaponAccuracy::Settle(bool aim, float seconds) {
   const float base = aim ? baseInaccuracyAIM : baseInaccuracyHIP;
   maximumInaccuracy = aim ? maxInaccuracyAIM : maxInaccuracyHIP;
@@ -72,18 +77,14 @@ void ZUL_FireWeapon::Reflect(ClassBuilder<ZUL_FireWeapon>& c) {
 }
 
 void ZUL_FireWeapon::Start() {
-  GetPlayer();
-  if (!Sounds.aSource) Sounds.aSource = gameObject().GetComponent<AudioSource>();
-  Accuracy.baseInaccuracy = Accuracy.baseInaccuracyHIP;
-  Accuracy.maximumInaccuracy = Accuracy.maxInaccuracyHIP;
+  Accuracy.Reset();
   const auto prototypes = Bulletmarks.List();
-  marks.Build(engine(), prototypes, marksPerSurface, markLifetime);
-  if (!inHand) SetArms(Animations.weaponAnim, false);
+  StartItem(Sounds.aSource, Animations.weaponAnim, prototypes, marksPerSurface, markLifetime);
 }
 
 void ZUL_FireWeapon::Update() {
   Report(reloading);
-  marks.Tick();
+  impacts.Tick();
   bool fired = false;
   const bool usable = Ready() && !KitInputBlocked();
   FollowAimButton(usable);
@@ -99,7 +100,7 @@ void ZUL_FireWeapon::Update() {
 void ZUL_FireWeapon::FollowMotion() {
   FireWeapon_Animations& an = Animations;
   if (!Ready() || engine().time().time < busyUntil) return;
-  const ArmMotion m = PlayerArmMotion(Player.get());
+  const ArmMotion m = Motion();
   const bool empty = bulletsLeft <= 0;
   an.state_Walk = !empty && m == ArmMotion::Walk;
   an.state_Run = !empty && m == ArmMotion::Run;
@@ -141,7 +142,8 @@ bool ZUL_FireWeapon::Fire() {
 void ZUL_FireWeapon::Shoot(Vector3 direction) {
   RaycastHit hit;
   if (!CastShot(direction, range, hitLayers, hit)) return;
-  if (Hit(hit, damage, marks, WeaponBulletmarks::kSurfaceNames, WeaponBulletmarks::kUntagged)) SendHitMarker();
+  Hit(hit, damage, WeaponBulletmarks::kSurfaceNames, WeaponBulletmarks::kUntagged);
+  SendHitMarker();
 }
 
 bool ZUL_FireWeapon::Reload() {
@@ -193,8 +195,6 @@ void ZUL_FireWeapon::OnDisable() {
   Animations.state_Draw = Animations.state_Undraw = Animations.state_Reload = Animations.state_ReloadEmpty = false;
   AimOut();
 }
-
-void ZUL_FireWeapon::OnDestroy() { marks.Clear(); }
 
 void ZUL_FireWeapon::PlayClip(const std::string& name) { PlayArmsClip(Animations.weaponAnim, name); }
 

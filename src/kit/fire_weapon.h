@@ -57,6 +57,8 @@ struct WeaponAccuracy {
   float maxInaccuracyAIM = 1;
   float baseInaccuracy = 0;
 
+  // From the hip, at rest: where a gun starts.
+  void Reset();
   // One frame of settling toward the base of the current stance (hip or aimed).
   void Settle(bool aiming, float seconds);
   // A shot: the current inaccuracy grows, up to the stance's maximum.
@@ -120,7 +122,6 @@ class ZUL_FireWeapon : public HandheldGun {
   void Start() override;
   void Update() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
   static void Reflect(ClassBuilder<ZUL_FireWeapon>& c);
 
@@ -134,7 +135,6 @@ class ZUL_FireWeapon : public HandheldGun {
   double nextFireTime = 0;
   SequenceHandle reloadRun;
   void Shoot(Vector3 direction);
-  ImpactMarks marks;
 };
 
 }  // namespace gh

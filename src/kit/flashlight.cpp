@@ -54,13 +54,11 @@ void Show(const Ref<Image>& image, bool shown) {
   if (Image* i = image.get()) i->SetEnabled(shown);
 }
 
-// The light's own flicker (a world-systems component), switched by class name so the
-// flashlight works whether or not a scene gives the light one.
-void EnableFlicker(Engine& engine, Light* light, bool on) {
-  if (!light) return;
-  const ClassInfo* cls = engine.registry().Find("ZUL_LightFlicker");
-  if (!cls) return;
-  if (Component* flicker = light->gameObject().GetComponent(*cls)) flicker->SetEnabled(on);
+// The light's own flicker (a world-systems component), found by its class so the flashlight
+// works whether or not a scene gives the light one.
+void EnableFlicker(const ClassInfo* flickerClass, Light* light, bool on) {
+  if (!light || !flickerClass) return;
+  if (Component* flicker = light->gameObject().GetComponent(*flickerClass)) flicker->SetEnabled(on);
 }
 }  // namespace
 
@@ -77,6 +75,11 @@ void ZUL_Flashlight::Start() {
   UndrawLenght = ClipSeconds(engine(), Animations.AnimationsSource, Animations.anim_Undraw);
   if (Light* l = lightSource.get()) baseIntensity = l->intensity;
   usableitemscript = gameObject().GetComponent<ZUL_UsableItemId>();
+  flickerClass_ = engine().registry().Find("ZUL_LightFlicker");
+  fade_ = FlashlightUI ? FlashlightUI->GetComponent<ZUL_UIFade>() : nullptr;
+  icon_ = BatteryIcon ? BatteryIcon->GetComponent<Image>() : nullptr;
+  mover_ = Player ? Player->GetComponent<FirstPersonController>() : nullptr;
+  body_ = Player ? Player->GetComponent<CharacterController>() : nullptr;
   if (!Sounds.sfx_audioSource) Sounds.sfx_audioSource = gameObject().GetComponent<AudioSource>();
   // Put away at the start: arms hidden and the light off until the flashlight is taken out.
   if (!Animations.state_Draw) {
@@ -90,12 +93,11 @@ void ZUL_Flashlight::Update() {
   Light* light = lightSource.get();
   if (ZUL_UsableItemId* id = usableitemscript.get()) id->itemActive = usingFlashlight;
   if (usingFlashlight) {
-    if (useFlickering) EnableFlicker(engine(), light, c > 25);
+    if (useFlickering) EnableFlicker(flickerClass_, light, c > 25);
     ShowBars(c);
   }
   isSwitching = Animations.state_Draw || Animations.state_Undraw;
-  if (GameObject* ui = FlashlightUI.get())
-    if (ZUL_UIFade* fade = ui->GetComponent<ZUL_UIFade>()) usingFlashlight ? fade->FadeIn() : fade->FadeOut();
+  if (ZUL_UIFade* fade = fade_.get()) usingFlashlight ? fade->FadeIn() : fade->FadeOut();
   if (light && light->isActiveAndEnabled() && c > 0) c -= decreaseSpeed * engine().time().deltaTime();
   if (light && light->enabled()) {
     if (c < maxHealth * 0.25f) {
@@ -112,8 +114,7 @@ void ZUL_Flashlight::Update() {
   }
   alpha = c;
   if (Animation* a = Animations.AnimationsSource.get()) usingFlashlight = a->gameObject().activeSelf();
-  if (GameObject* icon = BatteryIcon.get())
-    if (Image* image = icon->GetComponent<Image>()) image->color = c < 20 ? Color(1, 0, 0, 1) : Color::white();
+  if (Image* image = icon_.get()) image->color = c < 20 ? Color(1, 0, 0, 1) : Color::white();
   if (c <= 0) c = 0;
   if (c >= maxHealth) c = maxHealth;
   ArmFlags();
@@ -132,19 +133,17 @@ void ZUL_Flashlight::ShowBars(float c) {
 
 void ZUL_Flashlight::ArmFlags() {
   Flashlight_Animations& an = Animations;
-  if (GameObject* p = Player.get()) {
-    if (FirstPersonController* fpc = p->GetComponent<FirstPersonController>()) {
-      const CharacterController* cc = p->GetComponent<CharacterController>();
-      const float speed = cc ? cc->velocity().magnitude() : 0;
-      an.state_Walk = speed > 0;
-      an.state_Idle = !(speed > 0);
-      an.state_Run = fpc->isRunning;
-      if (fpc->isRunning) an.state_Walk = false;
-      if (fpc->isRunning && !fpc->m_CanRun) {
-        an.state_Walk = true;
-        an.state_Run = false;
-        an.state_Idle = false;
-      }
+  if (const FirstPersonController* fpc = mover_.get()) {
+    const CharacterController* cc = body_.get();
+    const float speed = cc ? cc->velocity().magnitude() : 0;
+    an.state_Walk = speed > 0;
+    an.state_Idle = !(speed > 0);
+    an.state_Run = fpc->isRunning;
+    if (fpc->isRunning) an.state_Walk = false;
+    if (fpc->isRunning && !fpc->m_CanRun) {
+      an.state_Walk = true;
+      an.state_Run = false;
+      an.state_Idle = false;
     }
   }
   if (KitInputBlocked()) {
@@ -154,20 +153,11 @@ void ZUL_Flashlight::ArmFlags() {
   }
 }
 
-void ZUL_Flashlight::CrossFadeLooping(const std::string& clip) {
-  Animation* a = Animations.AnimationsSource.get();
-  if (!a || !a->gameObject().activeInHierarchy()) return;
-  AnimationState* s = a->State(clip);
-  if (!s) return;
-  s->wrapMode = WrapMode::Loop;
-  a->CrossFade(clip, 0.3f);
-}
-
 void ZUL_Flashlight::PlayArms() {
   const Flashlight_Animations& an = Animations;
-  if (an.state_Walk) CrossFadeLooping(an.anim_Walk);
-  if (an.state_Run) CrossFadeLooping(an.anim_Run);
-  if (an.state_Idle) CrossFadeLooping(an.anim_Idle);
+  if (an.state_Walk) LoopArms(an.AnimationsSource, an.anim_Walk);
+  if (an.state_Run) LoopArms(an.AnimationsSource, an.anim_Run);
+  if (an.state_Idle) LoopArms(an.AnimationsSource, an.anim_Idle);
   if (an.state_Draw) PlayArmsClip(an.AnimationsSource, an.anim_Draw);
   if (an.state_Undraw) PlayArmsClip(an.AnimationsSource, an.anim_Undraw);
 }
@@ -217,16 +207,10 @@ void ZUL_Flashlight::Recharge() {
   currentHealth += batteryRechargeValue;
 }
 
-void ZUL_Flashlight::ShowArms() {
-  if (Animation* a = Animations.AnimationsSource.get(); a && &a->gameObject() != &gameObject())
-    a->gameObject().SetActive(true);
-}
+void ZUL_Flashlight::ShowArms() { gh::ShowArms(Animations.AnimationsSource, gameObject(), true); }
 
-void ZUL_Flashlight::HideArms() {
-  if (Animation* a = Animations.AnimationsSource.get(); a && &a->gameObject() != &gameObject())
-    a->gameObject().SetActive(false);
-}
+void ZUL_Flashlight::HideArms() { gh::ShowArms(Animations.AnimationsSource, gameObject(), false); }
 
-void ZUL_Flashlight::SetFlicker(bool on) { EnableFlicker(engine(), lightSource.get(), on); }
+void ZUL_Flashlight::SetFlicker(bool on) { EnableFlicker(flickerClass_, lightSource.get(), on); }
 
 }  // namespace gh

@@ -15,6 +15,8 @@
 namespace gh {
 
 class ZUL_UsableItemId;
+class ZUL_UIFade;
+class FirstPersonController;
 
 struct Flashlight_Animations {
   static constexpr std::string_view kTypeName = "Flashlight_Animations";
@@ -66,7 +68,6 @@ class ZUL_Flashlight : public Component {
   void ShowBars(float charge);
   void ArmFlags();
   void PlayArms();
-  void CrossFadeLooping(const std::string& clip);
 
   float DrawLenght = 0;
   float UndrawLenght = 0;
@@ -79,6 +80,11 @@ class ZUL_Flashlight : public Component {
   Ref<Image> _20percent, _40percent, _60percent, _80percent, _100percent;
   SequenceHandle switchRun;
   SequenceHandle undrawEndRun;
+  const ClassInfo* flickerClass_ = nullptr;  // the light's own flicker, when the game has one
+  Ref<ZUL_UIFade> fade_;  // on FlashlightUI
+  Ref<Image> icon_;       // on BatteryIcon
+  Ref<FirstPersonController> mover_;  // on Player: the arms follow its walking and running
+  Ref<CharacterController> body_;
 };
 
 }  // namespace gh

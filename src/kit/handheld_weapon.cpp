@@ -2,6 +2,7 @@
 
 #include "src/kit/item_helpers.h"
 #include "src/kit/usable_item_id.h"
+#include "src/movement/first_person_controller.h"
 #include "src/movement/mouse_zoom.h"
 
 namespace gh {
@@ -11,12 +12,26 @@ void HandheldWeapon::Awake() {
   hitMarker_ = engine().registry().Intern("HitMarker");
 }
 
+void HandheldWeapon::OnDestroy() { impacts.Clear(); }
+
 void HandheldWeapon::GetPlayer() {
   Player = engine().Find("Player");
   aimFrom = FindAimTransform(engine());
   usableItem = gameObject().GetComponent<ZUL_UsableItemId>();
+  mover = Player ? Player->GetComponent<FirstPersonController>() : nullptr;
+  body = Player ? Player->GetComponent<CharacterController>() : nullptr;
   FoundPlayer();
 }
+
+void HandheldWeapon::StartItem(Ref<AudioSource>& source, const Ref<Animation>& arms,
+                               std::span<const Ref<GameObject>> prototypes, int copiesPerKind, float lifetime) {
+  GetPlayer();
+  if (!source) source = gameObject().GetComponent<AudioSource>();
+  impacts.Build(engine(), prototypes, copiesPerKind, lifetime);
+  if (!inHand) SetArms(arms, false);
+}
+
+ArmMotion HandheldWeapon::Motion() const { return PlayerArmMotion(mover.get(), body.get()); }
 
 void HandheldWeapon::StartTakeOut(Switch s) {
   StopSequence(switchRun);
@@ -54,9 +69,7 @@ Sequence HandheldWeapon::PutAwaySteps(Switch s) {
   *s.flag = false;
 }
 
-void HandheldWeapon::SetArms(const Ref<Animation>& arms, bool shown) const {
-  if (Animation* a = arms.get(); a && &a->gameObject() != &gameObject()) a->gameObject().SetActive(shown);
-}
+void HandheldWeapon::SetArms(const Ref<Animation>& arms, bool shown) const { ShowArms(arms, gameObject(), shown); }
 
 void HandheldWeapon::EndSwitchOnDisable(const Ref<Animation>& arms) {
   if (puttingAway) {
@@ -73,12 +86,11 @@ void HandheldWeapon::Report(bool reloading) {
   }
 }
 
-bool HandheldWeapon::Hit(const RaycastHit& hit, float damage, ImpactMarks& marks,
-                         std::span<const std::string_view> surfaces, int fallback) {
+void HandheldWeapon::Hit(const RaycastHit& hit, float damage, std::span<const std::string_view> surfaces,
+                         int fallback) {
   GameObject& target = hit.collider->gameObject();
-  const bool took = SendDamage(target, applyDamage_, damage);
-  marks.Place(SurfaceKind(target.tag(), surfaces, fallback), fallback, hit.point, hit.normal);
-  return took;
+  SendDamage(target, applyDamage_, damage);
+  impacts.Place(SurfaceKind(target.tag(), surfaces, fallback), fallback, hit.point, hit.normal);
 }
 
 void HandheldWeapon::SendHitMarker() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "src/kit/impact_marks.h"
+#include "src/kit/item_helpers.h"
 #include "src/platform/animation.h"
 #include "src/platform/audio.h"
 #include "src/platform/physics.h"
@@ -16,6 +17,7 @@ namespace gh {
 
 class ZUL_UsableItemId;
 class ZUL_MouseZoom;
+class FirstPersonController;
 
 class HandheldWeapon : public Component {
  public:
@@ -27,6 +29,7 @@ class HandheldWeapon : public Component {
   void GetPlayer();
 
   void Awake() override;
+  void OnDestroy() override;
 
  protected:
   // What a take-out or put-away plays: the arms' player, the clip, the sound and the flag.
@@ -38,6 +41,10 @@ class HandheldWeapon : public Component {
     float volume = 1;
     bool* flag = nullptr;  // the record's state_Draw or state_Undraw
   };
+  // The start every weapon shares: the player, its own audio source when the record names
+  // none, the pool of impact marks, and the arms hidden until the first take-out.
+  void StartItem(Ref<AudioSource>& source, const Ref<Animation>& arms, std::span<const Ref<GameObject>> impacts,
+                 int copiesPerKind, float lifetime);
   void StartTakeOut(Switch s);
   void StartPutAway(Switch s);
   // Shows or hides the arms (the object of the animation player, never the item itself).
@@ -46,10 +53,13 @@ class HandheldWeapon : public Component {
   void EndSwitchOnDisable(const Ref<Animation>& arms);
   // Copies the in-hand and reloading flags into the item's identity record.
   void Report(bool reloading);
-  // Damage to what was hit, its impact mark, and true when something there took the damage.
-  bool Hit(const RaycastHit& hit, float damage, ImpactMarks& marks, std::span<const std::string_view> surfaces,
-           int fallback);
+  // Damage to what was hit and its impact mark by the surface's tag (`fallback` when the tag
+  // has no mark of its own).
+  void Hit(const RaycastHit& hit, float damage, std::span<const std::string_view> surfaces, int fallback);
+  // Tells the hand-held items manager above that something was hit.
   void SendHitMarker();
+  // How the player moves, for the arms' walk, run and idle clips.
+  ArmMotion Motion() const;
   const Transform& View() const { return aimFrom ? *aimFrom : transform(); }
   // Extra look-ups of a weapon when the player is found.
   virtual void FoundPlayer() {}
@@ -58,6 +68,9 @@ class HandheldWeapon : public Component {
   Ref<Transform> aimFrom;  // the main camera: shots and swings leave from the view
   Ref<ZUL_UsableItemId> usableItem;
   SequenceHandle switchRun;
+  ImpactMarks impacts;  // bullet marks or hit particles, by surface
+  Ref<FirstPersonController> mover;  // on the player, read for the arms' motion
+  Ref<CharacterController> body;
 
  private:
   Sequence TakeOutSteps(Switch s);

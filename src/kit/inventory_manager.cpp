@@ -267,6 +267,8 @@ bool ZUL_InventoryManager::Place(const std::string& name, const std::string& inf
     for (std::size_t i = 0; i < lootSlots.size(); ++i) {
       engine().Log("aassdd " + std::to_string(i));
       ZUL_InventorySlot* slot = lootSlots[i].get();
+      // Only a stack of the same kind: a battery named like a key in the loot would otherwise
+      // vanish into the key's slot.
       if (!slot || slot->Empty || slot->itemType != type) continue;
       if (IsAmmunition(type)) {
         if (slot->WeaponTarget == weapon && slot->itemName == name) {
@@ -294,9 +296,9 @@ bool ZUL_InventoryManager::Place(const std::string& name, const std::string& inf
   return false;
 }
 
-void ZUL_InventoryManager::AddItem(std::string name, std::string info, ResourceRef icon, ItemType type, int ammo,
-                                   float health, Ref<GameObject> door, Ref<GameObject> weapon, Ref<GameObject> enable,
-                                   Ref<GameObject> disable) {
+void ZUL_InventoryManager::AddItem(const std::string& name, const std::string& info, const ResourceRef& icon,
+                                   ItemType type, int ammo, float health, Ref<GameObject> door, Ref<GameObject> weapon,
+                                   Ref<GameObject> enable, Ref<GameObject> disable) {
   const bool placed = Place(name, info, icon, type, ammo, health, door, weapon, enable, disable);
   ZUL_RaycastManager* ray = raycaster();
   if (!ray || lootSlots.empty()) return;  // without loot slots nothing more happens
@@ -436,8 +438,9 @@ void ZUL_InventoryManager::UseLoot(ZUL_InventorySlot& slot) {
 
 void ZUL_InventoryManager::UseAllItemsIfNotAlready() {
   // An automatic use after a pick-up is no request of the player's: its refusals (an empty
-  // slot, a weapon not equipped, full health ...) are not shown, or they would bury "KEY USED";
-  // and the digital camera is left alone, or every pick-up would raise or lower it.
+  // slot, a weapon not equipped, full health ...) are not shown, or the line would report a
+  // refusal for a pick-up that worked and bury "KEY USED" in the same frame. The digital
+  // camera is left alone, or every pick-up would raise or lower it and close the screen.
   quiet_ = true;
   for (int i = 0; i < totalSlotsCount && i < static_cast<int>(lootSlots.size()); ++i) {
     selectedSlot = lootSlots[static_cast<std::size_t>(i)];

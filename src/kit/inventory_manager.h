@@ -40,8 +40,9 @@ class ZUL_InventoryManager : public Component {
 
   // From an item taken in the world: stacks it or puts it into the first empty loot slot,
   // then completes the pick-up, or reports a full inventory. Logs "aassdd" and the slots visited.
-  void AddItem(std::string name, std::string info, ResourceRef icon, ItemType type, int ammo, float health,
-               Ref<GameObject> door, Ref<GameObject> weapon, Ref<GameObject> enable, Ref<GameObject> disable);
+  void AddItem(const std::string& name, const std::string& info, const ResourceRef& icon, ItemType type, int ammo,
+               float health, Ref<GameObject> door, Ref<GameObject> weapon, Ref<GameObject> enable,
+               Ref<GameObject> disable);
   void OpenInventory();
   void CloseInventory();
   void EquipItem();

@@ -115,12 +115,18 @@ void ZUL_InventorySlot::Deselected() {
 }
 
 void ZUL_InventorySlot::RefreshWeaponAmmo() {
+  if (itemType != ItemType::Shotgun && itemType != ItemType::Firegun) return;
   GameObject* weapon = WeaponTarget.get();
   if (!weapon) return;
+  if (roundsOf_.get() != weapon) {
+    roundsOf_ = WeaponTarget;
+    shotgun_ = weapon->GetComponent<ZUL_PumpShotgun>();
+    firegun_ = weapon->GetComponent<ZUL_FireWeapon>();
+  }
   if (itemType == ItemType::Shotgun) {
-    if (auto* shotgun = weapon->GetComponent<ZUL_PumpShotgun>()) WeaponAmmoQuantity = shotgun->currentAmmo;
-  } else if (itemType == ItemType::Firegun) {
-    if (auto* gun = weapon->GetComponent<ZUL_FireWeapon>()) WeaponAmmoQuantity = gun->bulletsLeft;
+    if (const ZUL_PumpShotgun* shotgun = shotgun_.get()) WeaponAmmoQuantity = shotgun->currentAmmo;
+  } else if (const ZUL_FireWeapon* gun = firegun_.get()) {
+    WeaponAmmoQuantity = gun->bulletsLeft;
   }
 }
 

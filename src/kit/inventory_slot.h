@@ -10,7 +10,9 @@
 
 namespace gh {
 
+class ZUL_FireWeapon;
 class ZUL_InventoryManager;
+class ZUL_PumpShotgun;
 
 class ZUL_InventorySlot : public Component {
  public:
@@ -66,6 +68,11 @@ class ZUL_InventorySlot : public Component {
   Ref<Text> quantityText;
   Ref<Image> slotImage;
   std::string weaponName_;  // name of WeaponTarget when the slot was filled
+  // The weapon's components whose loaded rounds the slot shows every frame, looked up again
+  // only when the weapon object changes.
+  Ref<GameObject> roundsOf_;
+  Ref<ZUL_PumpShotgun> shotgun_;
+  Ref<ZUL_FireWeapon> firegun_;
 };
 
 }  // namespace gh

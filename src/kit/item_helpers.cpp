@@ -29,13 +29,10 @@ void PlayArmsClip(const Ref<Animation>& player, std::string_view name, bool rest
   if (restart) s->time = 0;
 }
 
-ArmMotion PlayerArmMotion(const GameObject* player) {
-  if (!player || KitInputBlocked()) return ArmMotion::Idle;
-  const FirstPersonController* fpc = player->GetComponent<FirstPersonController>();
-  if (!fpc) return ArmMotion::Idle;
-  if (fpc->isRunning) return fpc->m_CanRun ? ArmMotion::Run : ArmMotion::Walk;
-  const CharacterController* cc = player->GetComponent<CharacterController>();
-  return cc && cc->velocity().magnitude() > 0 ? ArmMotion::Walk : ArmMotion::Idle;
+ArmMotion PlayerArmMotion(const FirstPersonController* mover, const CharacterController* body) {
+  if (!mover || KitInputBlocked()) return ArmMotion::Idle;
+  if (mover->isRunning) return mover->m_CanRun ? ArmMotion::Run : ArmMotion::Walk;
+  return body && body->velocity().magnitude() > 0 ? ArmMotion::Walk : ArmMotion::Idle;
 }
 
 void LoopArms(const Ref<Animation>& player, std::string_view clip) {
@@ -45,6 +42,10 @@ void LoopArms(const Ref<Animation>& player, std::string_view clip) {
   if (!s) return;
   s->wrapMode = WrapMode::Loop;
   a->CrossFade(clip, 0.3f);
+}
+
+void ShowArms(const Ref<Animation>& arms, const GameObject& item, bool shown) {
+  if (Animation* a = arms.get(); a && &a->gameObject() != &item) a->gameObject().SetActive(shown);
 }
 
 bool KitInputBlocked() {

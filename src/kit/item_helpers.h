@@ -19,12 +19,18 @@ float ClipSeconds(Engine& engine, const Ref<Animation>& player, std::string_view
 // it is playing; nothing when there is no player or clip.
 void PlayArmsClip(const Ref<Animation>& player, std::string_view name, bool restart = false);
 
-// How the arms move with the player: from the player's movement controller (speed of its
-// character controller, running), idle while the kit is silenced or without a controller.
+class FirstPersonController;
+
+// How the arms move with the player: from the player's movement controller (running) and the
+// speed of its character controller; idle while the kit is silenced or without a controller.
+// The item caches both components, so the frame looks nothing up.
 enum class ArmMotion { Idle, Walk, Run };
-ArmMotion PlayerArmMotion(const GameObject* player);
+ArmMotion PlayerArmMotion(const FirstPersonController* mover, const CharacterController* body);
 // Cross-fades the arms into a looping clip over 0.3 s (asking again each frame is harmless).
 void LoopArms(const Ref<Animation>& player, std::string_view clip);
+// Shows or hides the arms: the object of the item's animation player, never `item` itself
+// (an item whose arms are its own object stays where the manager can reach it).
+void ShowArms(const Ref<Animation>& arms, const GameObject& item, bool shown);
 
 // True while the pause menu, the inventory screen, an examination, a note or a security
 // monitor holds the player: hand-held items read no input then.

@@ -52,11 +52,8 @@ void ZUL_MeleeWeapon::Awake() {
 }
 
 void ZUL_MeleeWeapon::Start() {
-  GetPlayer();
-  if (!Sounds.sfx_audioSource) Sounds.sfx_audioSource = gameObject().GetComponent<AudioSource>();
   const auto prototypes = HitParticles.List();
-  particles.Build(engine(), prototypes, particlesPerSurface, particleLifetime);
-  if (!inHand) SetArms(Animations.AnimationsSource, false);
+  StartItem(Sounds.sfx_audioSource, Animations.AnimationsSource, prototypes, particlesPerSurface, particleLifetime);
 }
 
 void ZUL_MeleeWeapon::FoundPlayer() {
@@ -66,7 +63,7 @@ void ZUL_MeleeWeapon::FoundPlayer() {
 
 void ZUL_MeleeWeapon::Update() {
   Report(false);
-  particles.Tick();
+  impacts.Tick();
   if (Ready() && !KitInputBlocked() && engine().input().GetButtonDown(fireButton)) Attack();
   FollowMotion();
 }
@@ -74,7 +71,7 @@ void ZUL_MeleeWeapon::Update() {
 void ZUL_MeleeWeapon::FollowMotion() {
   Melee_Animations& an = Animations;
   if (!Ready()) return;
-  const ArmMotion m = PlayerArmMotion(Player.get());
+  const ArmMotion m = Motion();
   an.state_Walk = m == ArmMotion::Walk;
   an.state_Run = m == ArmMotion::Run;
   an.state_Idle = m == ArmMotion::Idle;
@@ -118,8 +115,7 @@ void ZUL_MeleeWeapon::Strike() {
   const Vector3 forward = from.forward();
   // The cast starts outside the player's own capsule, so it cannot stop on it.
   float start = 0;
-  if (GameObject* p = Player.get())
-    if (auto* cc = p->GetComponent<CharacterController>()) start = cc->radius + attackRadius + 0.02f;
+  if (const CharacterController* cc = body.get()) start = cc->radius + attackRadius + 0.02f;
   start = std::min(start, attackRange * 0.5f);
   RaycastHit hit;
   bool found = physics->SphereCast(origin + forward * start, attackRadius, forward, &hit,
@@ -132,7 +128,8 @@ void ZUL_MeleeWeapon::Strike() {
   }
   if (!found) return;
   ++hits;
-  if (Hit(hit, damage, particles, Melee_HitParticles::kSurfaceNames, 0)) SendHitMarker();
+  Hit(hit, damage, Melee_HitParticles::kSurfaceNames, 0);
+  SendHitMarker();
 }
 
 void ZUL_MeleeWeapon::_DrawMelee() {
@@ -155,8 +152,6 @@ void ZUL_MeleeWeapon::OnDisable() {
   attacking = false;
   Animations.state_Draw = Animations.state_Undraw = Animations.state_Attack1 = Animations.state_Attack2 = false;
 }
-
-void ZUL_MeleeWeapon::OnDestroy() { particles.Clear(); }
 
 void ZUL_MeleeWeapon::PlayClip(const std::string& name) { PlayArmsClip(Animations.AnimationsSource, name); }
 

@@ -79,7 +79,6 @@ class ZUL_MeleeWeapon : public HandheldWeapon {
   void Start() override;
   void Update() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
   static void Reflect(ClassBuilder<ZUL_MeleeWeapon>& c);
 
@@ -96,7 +95,6 @@ class ZUL_MeleeWeapon : public HandheldWeapon {
 
   Ref<ZUL_Stamina> stamina;
   SequenceHandle attackRun;
-  ImpactMarks particles;
   InputRig::Control fireButton;
 };
 

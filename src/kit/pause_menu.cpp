@@ -3,6 +3,7 @@
 #include "src/kit/inventory_manager.h"
 #include "src/kit/raycast_manager.h"
 #include "src/movement/stamina.h"
+#include "src/platform/application.h"
 
 namespace gh {
 
@@ -60,6 +61,11 @@ void ZUL_PauseMenu::Pause() {
   engine().time().timeScale = kPausedTimeScale;
   if (ZUL_Stamina* s = stamina.get()) s->Busy(true);
   if (PauseScreen) PauseScreen->SetActive(true);
+  // The menu needs the pointer; the view gets it back on resume.
+  if (Application* app = engine().services().application) {
+    relockPointer_ = app->pointerLocked();
+    app->SetPointerLocked(false);
+  }
   engine().Log("Game Paused");
 }
 
@@ -70,6 +76,8 @@ void ZUL_PauseMenu::UnPause() {
   engine().time().timeScale = 1;
   if (ZUL_Stamina* s = stamina.get()) s->Busy(false);
   if (PauseScreen) PauseScreen->SetActive(false);
+  if (Application* app = engine().services().application; app && relockPointer_) app->SetPointerLocked(true);
+  relockPointer_ = false;
   engine().Log("Game Resumed");
 }
 

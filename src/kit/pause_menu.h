@@ -40,7 +40,8 @@ class ZUL_PauseMenu : public Component {
  private:
   Ref<ZUL_InventoryManager> inventory;
   Ref<ZUL_Stamina> stamina;
-  bool pausedHere = false;  // this menu set GamePaused
+  bool pausedHere = false;      // this menu set GamePaused
+  bool relockPointer_ = false;  // the pointer was locked to the view when the pause began
 };
 
 // The name the rest of the kit knows it by.

@@ -52,18 +52,14 @@ void ZUL_PumpShotgun::Reflect(ClassBuilder<ZUL_PumpShotgun>& c) {
 }
 
 void ZUL_PumpShotgun::Start() {
-  GetPlayer();
-  if (!Sounds.aSource) Sounds.aSource = gameObject().GetComponent<AudioSource>();
-  Accuracy.baseInaccuracy = Accuracy.baseInaccuracyHIP;
-  Accuracy.maximumInaccuracy = Accuracy.maxInaccuracyHIP;
+  Accuracy.Reset();
   const auto prototypes = Bulletmarks.List();
-  marks.Build(engine(), prototypes, marksPerSurface, markLifetime);
-  if (!inHand) SetArms(Animations.shotgunAnims, false);
+  StartItem(Sounds.aSource, Animations.shotgunAnims, prototypes, marksPerSurface, markLifetime);
 }
 
 void ZUL_PumpShotgun::Update() {
   Report(reloading);
-  marks.Tick();
+  impacts.Tick();
   const double now = engine().time().time;
   if (pumpSoundAt >= 0 && now >= pumpSoundAt) {
     pumpSoundAt = -1;
@@ -86,7 +82,7 @@ void ZUL_PumpShotgun::Update() {
 void ZUL_PumpShotgun::FollowMotion() {
   PumpShotgun_Animations& an = Animations;
   if (!Ready() || engine().time().time < busyUntil) return;
-  const ArmMotion m = PlayerArmMotion(Player.get());
+  const ArmMotion m = Motion();
   an.state_Walk = m == ArmMotion::Walk;
   an.state_Run = m == ArmMotion::Run;
   an.state_Idle = m == ArmMotion::Idle;
@@ -111,16 +107,18 @@ bool ZUL_PumpShotgun::Fire() {
   PlaySound(Sounds.soundFire);
   const Transform& from = View();
   const float spread = Accuracy.baseInaccuracy + pelletSpread;
-  bool anyTook = false;
+  bool anyHit = false;
   for (int i = 0; i < pellets; ++i) {
     Vector3 direction = Scatter(engine().random(), from.forward(), from.up(), spread);
     RaycastHit hit;
     if (!CastShot(direction, range, hitLayers, hit)) continue;
-    if (Hit(hit, damagePerPellet, marks, WeaponBulletmarks::kSurfaceNames, WeaponBulletmarks::kUntagged))
-      anyTook = true;
+    Hit(hit, damagePerPellet, WeaponBulletmarks::kSurfaceNames, WeaponBulletmarks::kUntagged);
+    anyHit = true;
   }
   Accuracy.Grow(aiming);
-  if (anyTook) SendHitMarker();
+  // One marker for the shot however many pellets hit: the manager would replay its hit sound
+  // once per message.
+  if (anyHit) SendHitMarker();
   const double now = engine().time().time;
   pumping = true;
   readyAt = now + fireInterval;
@@ -184,8 +182,6 @@ void ZUL_PumpShotgun::OnDisable() {
   Animations.state_ReloadStart = Animations.state_Insert = Animations.state_ReloadEnd = false;
   AimOut();
 }
-
-void ZUL_PumpShotgun::OnDestroy() { marks.Clear(); }
 
 void ZUL_PumpShotgun::PlayClip(const std::string& name) { PlayArmsClip(Animations.shotgunAnims, name); }
 

@@ -77,7 +77,6 @@ class ZUL_PumpShotgun : public HandheldGun {
   void Start() override;
   void Update() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
   static void Reflect(ClassBuilder<ZUL_PumpShotgun>& c);
 
@@ -91,7 +90,6 @@ class ZUL_PumpShotgun : public HandheldGun {
   double readyAt = 0;
   double pumpSoundAt = -1;
   SequenceHandle reloadRun;
-  ImpactMarks marks;
 };
 
 }  // namespace gh

@@ -43,12 +43,24 @@ void DoorGrabClass::Reflect(StructBuilder<DoorGrabClass>& s) {
       .field<&DoorGrabClass::Locked>("Locked");
 }
 
+void InteractionRay::Reflect(StructBuilder<InteractionRay>& s) {
+  s.field<&InteractionRay::origin>("origin").field<&InteractionRay::direction>("direction");
+}
+
+void InteractionHit::Reflect(StructBuilder<InteractionHit>& s) {
+  s.field<&InteractionHit::collider>("collider")
+      .field<&InteractionHit::point>("point")
+      .field<&InteractionHit::normal>("normal")
+      .field<&InteractionHit::distance>("distance");
+}
+
 void ZUL_RaycastManager::Reflect(ClassBuilder<ZUL_RaycastManager>& c) {
   c.field<&ZUL_RaycastManager::Sounds>("Sounds")
       .privateField<&ZUL_RaycastManager::crosshair>("crosshair")
       .field<&ZUL_RaycastManager::distance>("distance")
       .field<&ZUL_RaycastManager::layerMaskInteract>("layerMaskInteract")
       .field<&ZUL_RaycastManager::RayGizmoColor>("RayGizmoColor")
+      .privateField<&ZUL_RaycastManager::hit>("hit")
       .privateField<&ZUL_RaycastManager::Player>("Player")
       .privateField<&ZUL_RaycastManager::targetPaperNote>("targetPaperNote")
       .field<&ZUL_RaycastManager::raycastedObject>("raycastedObject")
@@ -70,9 +82,11 @@ void ZUL_RaycastManager::Reflect(ClassBuilder<ZUL_RaycastManager>& c) {
       .privateField<&ZUL_RaycastManager::examinationLight>("examinationLight")
       .privateField<&ZUL_RaycastManager::playerCam>("playerCam")
       .privateField<&ZUL_RaycastManager::furnitureRaycasted>("furnitureRaycasted")
+      .privateField<&ZUL_RaycastManager::GUIreferences>("GUIreferences")
       .privateField<&ZUL_RaycastManager::lockedDoor>("lockedDoor")
       .field<&ZUL_RaycastManager::DoorGrab>("DoorGrab")
       .privateField<&ZUL_RaycastManager::maxDistanceGrab>("maxDistanceGrab")
+      .privateField<&ZUL_RaycastManager::playerAim>("playerAim")
       .privateField<&ZUL_RaycastManager::objectHeld>("objectHeld")
       .privateField<&ZUL_RaycastManager::isObjectHeld>("isObjectHeld")
       .privateField<&ZUL_RaycastManager::tryPickupObject>("tryPickupObject")
@@ -139,7 +153,8 @@ void ZUL_RaycastManager::Start() {
   isObjectHeld = false;
   tryPickupObject = false;
   audio_ = Sounds.sfx_audioSource ? Sounds.sfx_audioSource.get() : gameObject().GetComponent<AudioSource>();
-  if (auto* refs = engine().FindObjectOfType<ZUL_GUIReferences>(true)) crosshair = refs->Crosshair;
+  GUIreferences = engine().FindObjectOfType<ZUL_GUIReferences>(true);
+  if (ZUL_GUIReferences* refs = GUIreferences.get()) crosshair = refs->Crosshair;
   if (!crosshair) crosshair = engine().Find("Crosshair");
   crosshairGroup_ = OnObject<CanvasGroup>(crosshair.get());
   crosshairImage_ = OnObject<Image>(crosshair.get());
@@ -170,16 +185,19 @@ void ZUL_RaycastManager::GetPlayer() {
 void ZUL_RaycastManager::Update() {
   examining = ExaminingObject;
   Panels();
-  if (!Target()) return;
+  const bool targeted = Target();
   // The game paused on top: the buttons act on nothing.
   if (ZUL_PauseMenu::GamePaused) return;
-  // An examination goes on with its own object wherever the ray points now.
+  // An examination goes on with its own object wherever the ray points now, even at nothing:
+  // "View" and "Interact" acting on another target would send it back to a place it never
+  // had and leave the examined object floating, or leave the player unable to end it.
   if (ExaminingObject) {
     if (engine().input().GetButtonDown(viewButton_)) EndExamination(true);
     else if (engine().input().GetButtonDown(interactButton_))
       if (ZUL_InteractObject* examined = examined_.get()) Take(*examined);
     return;
   }
+  if (!targeted) return;
   if (ZUL_InteractObject* target = raycastedObject.get()) Dispatch(*target);
 }
 
@@ -215,16 +233,22 @@ bool ZUL_RaycastManager::Target() {
   Physics* physics = engine().services().physics;
   const Transform* parent = transform().parent();
   const Vector3 origin = parent ? parent->position() : transform().position();
-  // The view starts inside the player's own capsule: its colliders are looked through, and
-  // trigger volumes too, so the nearest solid thing in front is what is aimed at.
+  playerAim = {origin, transform().forward()};
+  // The view starts inside the player's own capsule, so its colliders are looked through; and
+  // trigger volumes too (the hiding place around the bed), or the items inside one could never
+  // be aimed at. The nearest solid thing in front is what is aimed at.
   const Collider* aimed = nullptr;
+  hit = {};
   if (physics && distance > 0) {
-    const int n = physics->RaycastAll(origin, transform().forward(), hits_, distance, layerMaskInteract,
+    const int n = physics->RaycastAll(origin, playerAim.direction, hits_, distance, layerMaskInteract,
                                       QueryTriggers::Ignore);
     const GameObject* player = Player.get();
     for (int i = 0; i < n && !aimed; ++i) {
-      const Collider* c = hits_[static_cast<std::size_t>(i)].collider;
-      if (c && !(player && c->gameObject().transform().IsChildOf(player->transform()))) aimed = c;
+      const RaycastHit& h = hits_[static_cast<std::size_t>(i)];
+      const Collider* c = h.collider;
+      if (!c || (player && c->gameObject().transform().IsChildOf(player->transform()))) continue;
+      aimed = c;
+      hit = {Ref<Collider>(h.collider), h.point, h.normal, h.distance};
     }
   }
   if (!aimed || (weaponManager && weaponManager->aiming)) {

@@ -16,6 +16,7 @@
 
 namespace gh {
 
+class ZUL_GUIReferences;
 class ZUL_InventoryItem;
 class ZUL_InventoryManager;
 class ZUL_WeaponsManager;
@@ -47,6 +48,23 @@ struct DoorGrabClass {
   float DoorMaxGrab = 3;
   std::vector<ResourceRef> Locked;
   static void Reflect(StructBuilder<DoorGrabClass>& s);
+};
+
+// The interaction ray of the latest frame and what it hit, kept as records so that the
+// inspector and the scene files see them like the other fields.
+struct InteractionRay {
+  static constexpr std::string_view kTypeName = "InteractionRay";
+  Vector3 origin;
+  Vector3 direction;
+  static void Reflect(StructBuilder<InteractionRay>& s);
+};
+struct InteractionHit {
+  static constexpr std::string_view kTypeName = "InteractionHit";
+  Ref<Collider> collider;  // none when the ray met nothing it counts
+  Vector3 point;
+  Vector3 normal;
+  float distance = 0;
+  static void Reflect(StructBuilder<InteractionHit>& s);
 };
 
 class ZUL_RaycastManager : public Component {
@@ -115,6 +133,7 @@ class ZUL_RaycastManager : public Component {
   Sequence RevealExamined(Ref<ZUL_InteractObject> target, float wait);
 
   Ref<GameObject> crosshair;
+  InteractionHit hit;  // the latest hit
   Ref<GameObject> Player;
   Ref<GameObject> targetPaperNote;
   Ref<GameObject> ExamineObjectInfoGUI;   // "examineControls"
@@ -129,8 +148,10 @@ class ZUL_RaycastManager : public Component {
   Ref<Light> examinationLight;
   Ref<Camera> playerCam;
   std::string furnitureRaycasted;
+  Ref<ZUL_GUIReferences> GUIreferences;
   ResourceRef lockedDoor;
   float maxDistanceGrab = 0;
+  InteractionRay playerAim;  // the latest interaction ray
   Ref<GameObject> objectHeld;
   bool isObjectHeld = false, tryPickupObject = false;
 

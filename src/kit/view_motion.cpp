@@ -144,12 +144,16 @@ void ZUL_Billboard::GetPlayer() {
   cameraToLookAt = camera ? camera->GetComponent<Camera>() : nullptr;
 }
 
+void ZUL_Billboard::OnEnable() { GetPlayer(); }
+
+void ZUL_Billboard::Start() { GetPlayer(); }
+
 void ZUL_Billboard::Update() {
-  // The handles are looked up again only when what they named is gone or inactive.
-  if (!player_ || !player_->activeInHierarchy() || !cameraToLookAt || !cameraToLookAt->gameObject().activeInHierarchy())
-    GetPlayer();
-  if (!player_) return;
-  Camera* camera = cameraToLookAt.get();
+  // A new player announces itself with "GetPlayer"; until then a missing or inactive player
+  // means there is none, and the sprite stays as it is.
+  const GameObject* player = player_.get();
+  if (!player || !player->activeInHierarchy()) return;
+  const Camera* camera = cameraToLookAt.get();
   if (!camera) return;
   const Vector3 eye = camera->transform().position();
   // Level with the billboard: it turns about the vertical only, even above or below the camera.

@@ -103,8 +103,11 @@ class ZUL_ExamineRotation : public Component {
 // while a "Player" exists.
 class ZUL_Billboard : public Component {
  public:
-  // Finds the player and its camera again (also on the "GetPlayer" broadcast).
+  // Finds the player and its camera: on activation, before the first frame and on the
+  // "GetPlayer" broadcast (never per frame: both are found by name).
   void GetPlayer();
+  void OnEnable() override;
+  void Start() override;
   void Update() override;
 
   static void Reflect(ClassBuilder<ZUL_Billboard>& c);

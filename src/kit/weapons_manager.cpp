@@ -49,10 +49,20 @@ void ZUL_WeaponsManager::Start() { GetPlayer(); }
 void ZUL_WeaponsManager::OnDisable() {
   if (gameObject().activeInHierarchy()) return;  // only switched off: the sequences go on
   // The object went inactive: its sequences are gone, so a switch they ran would never end.
+  // It ends as the items end theirs: one being put away is away, one being taken out is in
+  // hand (it shows itself from the start of its take-out).
   if (switching) {
     switching = false;
-    Empty();
+    if (GameObject* item = comingOut_.get()) {
+      activeSlot = item;
+      usingItem = true;
+      activeItemSlot = comingOutSlot_;
+      activeItemType = comingOutType_;
+    } else {
+      Empty();
+    }
   }
+  comingOut_ = nullptr;
   hitCount_ = 0;
 }
 
@@ -83,19 +93,30 @@ Ref<GameObject> ZUL_WeaponsManager::SlotObject(int n) const {
   }
 }
 
+void ZUL_WeaponsManager::CacheHeld() {
+  heldFor_ = activeSlot;
+  heldId_ = nullptr;
+  heldFiregun_ = nullptr;
+  heldShotgun_ = nullptr;
+  if (GameObject* item = activeSlot.get()) {
+    heldId_ = item->GetComponent<ZUL_UsableItemId>();
+    heldFiregun_ = ItemPart<ZUL_FireWeapon>(*item);
+    heldShotgun_ = ItemPart<ZUL_PumpShotgun>(*item);
+  }
+}
+
 bool ZUL_WeaponsManager::GunAiming() const {
-  GameObject* item = activeSlot.get();
-  if (!item) return false;
   if (activeItemType == usableItemType::Firegun) {
-    auto* gun = ItemPart<ZUL_FireWeapon>(*item);
+    const ZUL_FireWeapon* gun = heldFiregun_.get();
     return gun && gun->aiming;
   }
-  auto* gun = ItemPart<ZUL_PumpShotgun>(*item);
+  const ZUL_PumpShotgun* gun = heldShotgun_.get();
   return gun && gun->aiming;
 }
 
 void ZUL_WeaponsManager::Update() {
   const float dt = engine().time().deltaTime();
+  if (activeSlot != heldFor_) CacheHeld();  // a new item in hand (or none)
   if (alphaHit > 0) alphaHit = std::max(0.0f, alphaHit - dt);
 
   usingGun = activeItemType == usableItemType::Firegun || activeItemType == usableItemType::Shotgun;
@@ -116,8 +137,8 @@ void ZUL_WeaponsManager::Update() {
     itemSlot3 = target(inventory->itemSlot3);
   }
 
-  if (GameObject* item = activeSlot.get()) {
-    if (auto* id = item->GetComponent<ZUL_UsableItemId>()) {
+  if (activeSlot) {
+    if (const ZUL_UsableItemId* id = heldId_.get()) {
       usingItem = id->itemActive;
       reloadingGun = id->reloading;
     }
@@ -152,12 +173,30 @@ void ZUL_WeaponsManager::undrawItem(int changeTo) {
     switching = false;
     return;
   }
-  StartSequence(UndrawSequence(changeTo));
+  if (switching) {
+    // Asked during a switch (the inventory unequipping the item going away or coming out):
+    // the running switch gives way, else its end would record an item the player no longer
+    // has; an item already coming out is the one to put away.
+    StopSequence(switchRun_);
+    if (GameObject* item = comingOut_.get()) {
+      activeSlot = item;
+      activeItemType = comingOutType_;
+      activeItemSlot = comingOutSlot_;
+    }
+    comingOut_ = nullptr;
+  }
+  KeepSwitch(StartSequence(UndrawSequence(changeTo)));
 }
 
 void ZUL_WeaponsManager::drawItem(int changeTo) {
   if (!gameObject().activeInHierarchy()) return;
-  StartSequence(DrawSequence(changeTo));
+  KeepSwitch(StartSequence(DrawSequence(changeTo)));
+}
+
+// A put-away with nothing in hand hands over to the take-out within its first step, so the
+// handle returned last may already be finished; the take-out's must not be overwritten by it.
+void ZUL_WeaponsManager::KeepSwitch(SequenceHandle run) {
+  if (engine().IsRunning(run)) switchRun_ = run;
 }
 
 // The wait is the item's "Undraw" clip measured as the item measures its own put-away.
@@ -243,7 +282,11 @@ Sequence ZUL_WeaponsManager::DrawSequence(int changeTo) {
       switching = false;
       co_return;
   }
+  comingOut_ = item;
+  comingOutType_ = type;
+  comingOutSlot_ = changeTo;
   co_await Seconds(id->drawTime);
+  comingOut_ = nullptr;
   if (!item) {  // removed while being taken out
     Empty();
     switching = false;

@@ -18,6 +18,9 @@
 namespace gh {
 
 class ZUL_InventoryManager;
+class ZUL_UsableItemId;
+class ZUL_FireWeapon;
+class ZUL_PumpShotgun;
 class TiltShift;
 class ZUL_MouseZoom;
 
@@ -42,6 +45,8 @@ class ZUL_WeaponsManager : public Component {
   // zoom. Runs before the first frame, on activation and on the "GetPlayer" broadcast.
   void GetPlayer();
   // Puts away what is in hand and takes out the item of equip slot `changeTo` (0: nothing).
+  // Asked during a switch, it replaces the switch: the item going away or coming out is put
+  // away.
   void undraw(int changeTo);
   // The put-away and take-out sequences (each started as a timed sequence).
   void undrawItem(int changeTo);
@@ -71,6 +76,10 @@ class ZUL_WeaponsManager : public Component {
   Sequence UndrawSequence(int changeTo);
   Sequence DrawSequence(int changeTo);
   Ref<GameObject> SlotObject(int n) const;
+  // Keeps the handle of the switch sequence now running (a finished one is not kept).
+  void KeepSwitch(SequenceHandle run);
+  // Re-reads the parts of the item in hand when `activeSlot` names another object.
+  void CacheHeld();
   // How long the item object's put-away clip lasts, and tells it to put itself away.
   float PutAway(GameObject& item, usableItemType type);
   void Empty();  // nothing in hand
@@ -84,6 +93,17 @@ class ZUL_WeaponsManager : public Component {
   Ref<TiltShift> tiltShift_;
   Ref<ZUL_MouseZoom> zoom_;
   InputRig::Control key1_, key2_, key3_;
+  // The running put-away or take-out, and while a take-out runs the item coming out, so a
+  // put-away asked meanwhile (the inventory unequipping it) can take over from it.
+  SequenceHandle switchRun_;
+  Ref<GameObject> comingOut_;
+  usableItemType comingOutType_ = usableItemType::None;
+  int comingOutSlot_ = 0;
+  // The parts of the item in hand read every frame, looked up once per item.
+  Ref<GameObject> heldFor_;
+  Ref<ZUL_UsableItemId> heldId_;
+  Ref<ZUL_FireWeapon> heldFiregun_;
+  Ref<ZUL_PumpShotgun> heldShotgun_;
   // Hits waiting out their 0.05 s before the marker shows: game times, oldest first. A ring
   // sized once, so a gun hitting every frame adds nothing.
   std::vector<double> pendingHits_;

@@ -11,6 +11,9 @@
 #include "src/movement/stamina.h"
 #include "src/platform/animation.h"
 
+#include <cstdlib>
+#define PROBE_ORIGIN (std::getenv("PCENTRE") ? t.TransformPoint(cc->center) : t.position())
+#define PROBE_FILTER (!std::getenv("PNOFILTER"))
 namespace gh {
 
 namespace {
@@ -204,7 +207,10 @@ void FirstPersonController::LateUpdate() { lastPosition = currentPosition; }
 void FirstPersonController::MeasureFall(bool grounded) {
   if (!grounded) {
     currentPosition = transform().position();
-    if (HeadBobController* hb = hbScript.get()) hb->SetEnabled(false);
+    if (HeadBobController* hb = hbScript.get()) {
+      hb->SetEnabled(false);
+      headBobOff_ = true;
+    }
     // The highest point follows the player while rising; a fall starts on the first airborne frame.
     if (lastPosition.y < currentPosition.y && !m_onLadder) {
       highestPoint = currentPosition.y;
@@ -216,7 +222,15 @@ void FirstPersonController::MeasureFall(bool grounded) {
     }
     return;
   }
-  if (!falling) return;
+  if (!falling) {
+    // Down a ladder the player reaches the ground without a measured fall, so no landing tilt
+    // will switch the head bob back on: this does, once no tilt is running.
+    if (headBobOff_ && !engine().IsRunning(tilt_)) {
+      if (HeadBobController* hb = hbScript.get()) hb->SetEnabled(true);
+      headBobOff_ = false;
+    }
+    return;
+  }
   falling = false;
   fallDistance = highestPoint - currentPosition.y;
   if (fallDistance > normalFDTreshold * 0.5f && applyDam) {
@@ -283,11 +297,12 @@ void FirstPersonController::FixedUpdate() {
     // player to a halt on the edge of a drop, so such normals are not followed.
     if (Physics* physics = engine().services().physics) {
       RaycastHit ground;
-      // From the capsule's centre, so the sphere reaches just below its foot.
-      if (physics->SphereCast(t.TransformPoint(cc->center), cc->radius, Vector3::down(), &ground, cc->height * 0.5f,
-                              kAllLayers,
+      // From the player's position (the feet on the player template). A sweep begun at the
+      // capsule's centre starts deep inside the player's own capsule and costs over twice the
+      // whole step.
+      if (physics->SphereCast(PROBE_ORIGIN, cc->radius, Vector3::down(), &ground, cc->height * 0.5f, kAllLayers,
                               QueryTriggers::Ignore) &&
-          ground.normal.y >= std::cos(cc->slopeLimit * mathf::kDeg2Rad))
+          (!PROBE_FILTER || ground.normal.y >= std::cos(cc->slopeLimit * mathf::kDeg2Rad)))
         desired = Vector3::ProjectOnPlane(desired, ground.normal);
     }
     desired = desired.normalized();
@@ -410,8 +425,10 @@ void FirstPersonController::Crouch(float dt) {
 
 void FirstPersonController::StopTimedMotion() {
   // A landing tilt cut short would leave the head bob switched off until the next landing.
-  if (tilt_ && engine().IsRunning(tilt_))
+  if (tilt_ && engine().IsRunning(tilt_)) {
     if (HeadBobController* hb = hbScript.get()) hb->SetEnabled(true);
+    headBobOff_ = false;
+  }
   StopAllSequences();
   tilt_ = {};
   m_JumpBob.Stop();
@@ -437,6 +454,7 @@ Sequence FirstPersonController::LandingTilt(Vector3 angles, float duration) {
     co_await NextFrame();
   }
   if (HeadBobController* hb = hbScript.get()) hb->SetEnabled(true);
+  headBobOff_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -140,6 +140,7 @@ class FirstPersonController : public Component {
   Ref<ZUL_Hiding> hiding_;
   float fpsCameraHeight_ = 0;  // the weapons camera's crouch height, interpolated
   bool hidingNow_ = false;
+  bool headBobOff_ = false;  // this controller switched the head bob off while airborne
   float cameraDip_ = 0;  // the landing bob's offset applied to the view last step
   SequenceHandle tilt_;
 };

@@ -95,7 +95,7 @@ TEST_F(ClownAttack, BeforeTheLastDayTheFailureRemovesTheClownAndItsSawTimer) {
   for (const std::string& line : Take()) EXPECT_NE(line, "Turning Off 3");
 }
 
-// Within one frame the sight pass and the arrival step may both ask for the attack.
+// A repeated request within the frame (a second call or message) does not start it again.
 Sequence AttackTwice(ScaryClownAI* ai) {
   co_await NextFrame();
   ai->SetFinalAttack();

@@ -131,11 +131,6 @@ TEST_F(ClownPursuit, TheDoorPauseHoldsAPursuitEvenWithThePlayerInSight) {
   EXPECT_TRUE(clown.ai->isFollowingPlayer());
 }
 
-}  // namespace
-}  // namespace gh::test
-
-namespace gh::test {
-namespace {
 
 TEST_F(ClownPursuit, LosingSightEndsInASearchAtTheLastSeenPosition) {
   Build({0, 0, 8});
@@ -178,6 +173,23 @@ TEST_F(ClownPursuit, TheDesignerSwitchMakesTheClownTakeTheInhaler) {
   ASSERT_TRUE(clown.ai->DeathAudioSource);
   EXPECT_TRUE(clown.ai->DeathAudioSource->isPlaying());
   EXPECT_FLOAT_EQ(clown.ai->DeathAudioSource->spatialBlend, 1);
+}
+
+
+TEST_F(ClownPursuit, GetPlayerFindsTheNewDaysPlayer) {
+  Build();
+  Frames(1);
+  engine->Destroy(*player.object);
+  Frames(1);
+  EXPECT_FALSE(clown.ai->Player);
+  PlayerRig next = MakePlayer({0, 0, -12});
+  engine->Broadcast("GetPlayer");
+  EXPECT_EQ(clown.ai->Player.get(), &next.object->transform());
+  EXPECT_EQ(clown.sight->Player.get(), next.object);
+  // The sight's rays aim at the new player's points.
+  Place(*next.object, {0, 0, 7});
+  Frames(1);
+  EXPECT_TRUE(clown.sight->isInRay);
 }
 
 }  // namespace

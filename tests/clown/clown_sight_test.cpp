@@ -61,11 +61,12 @@ TEST_F(ClownSight, ThePlayerAtExactlyTheViewDistanceIsInside) {
 }
 
 TEST_F(ClownSight, APlayerBehindTheClownAtTwoUnitsIsNeitherAttackedNorPursued) {
+  Ref<ScaryClownAI> ai = clown.ai;
   PlayerAt({0, 0, -2});
   Pass(clown);
+  ASSERT_TRUE(ai) << "attacked from behind";
   EXPECT_FALSE(clown.sight->isInSight);
   EXPECT_FALSE(clown.ai->isFollowingPlayer());
-  EXPECT_FALSE(clown.ai->destroyed());
   EXPECT_TRUE(clown.sight->isInInitiateAttackDistance);
   EXPECT_FALSE(clown.saw->isOn);  // the saw starts only for a seen player
 }
@@ -125,19 +126,22 @@ TEST_F(ClownSight, APursuitStartedByAlertPlaysTheStingAtItsFirstSighting) {
   EXPECT_TRUE(clown.ai->isInHighAlertZone);
 }
 
+// Outside a frame the attack's removal of the controller and the sight is at once, so the
+// handles tell whether it started.
 TEST_F(ClownSight, TheFinalAttackStartsBelowTheAttackDistanceOnly) {
+  Ref<ScaryClownAI> ai = clown.ai;
+  Ref<RayofSight> sight = clown.sight;
   PlayerAt({0, 0, 5});
   Pass(clown);
+  ASSERT_EQ(clown.sight->distance, 5.0f);
+  ASSERT_TRUE(ai) << "attacked at exactly the attack distance";
   EXPECT_TRUE(clown.sight->isInSight);
   EXPECT_FALSE(clown.sight->isInAttackSight);
-  EXPECT_FALSE(clown.ai->destroyed());
   EXPECT_TRUE(clown.saw->isOn);  // but within chainsaw range
   EXPECT_FLOAT_EQ(clown.agent->stoppingDistance, 2);
 
   PlayerAt({0, 0, 4.99f});
-  Ref<ScaryClownAI> ai = clown.ai;
-  Ref<RayofSight> sight = clown.sight;
-  Pass(clown);  // outside a frame the removal is at once
+  Pass(clown);
   EXPECT_FALSE(ai);
   EXPECT_FALSE(sight);
   EXPECT_TRUE(clown.agent->isStopped);
@@ -178,6 +182,9 @@ TEST_F(ClownSight, AGhostNeverSeesButStillStopsShort) {
   EXPECT_FALSE(clown.saw->isOn);
   EXPECT_FLOAT_EQ(clown.agent->stoppingDistance, clown.sight->StoppingDistanceWhenInRay);
   EXPECT_FALSE(clown.sight->TestRay());
+  // A noise still sends it after the player.
+  engine->SendMessage(*clown.object, "Alert");
+  EXPECT_TRUE(clown.ai->isFollowingPlayer());
 }
 
 TEST_F(ClownSight, OnAnErrandTheSightOnlyReturnsTheNeck) {
@@ -204,6 +211,47 @@ TEST_F(ClownSight, InHighAlertTheNeckFollowsTheViewAngleEvenBehindAWall) {
   PlayerAt({0, 0, -9});
   Pass(clown);
   EXPECT_EQ(clown.neck->target.get(), clown.neckDefault);
+}
+
+// The rays aim from the eye at the player's points wherever the clown stands, not only near
+// the world's origin; a wall between them still hides the player.
+class ClownSightAnywhere : public ClownWorld {};
+
+TEST_F(ClownSightAnywhere, TheRaysAimAtThePlayerFromAnyPlace) {
+  struct Case {
+    const char* what;
+    Vector3 clownAt;
+    float yaw;
+    bool wall;
+    bool seen;
+  } cases[] = {
+      {"at the origin", {0, 0, 0}, 0, false, true},
+      {"far corner, facing +Z", {20, 0, -20}, 0, false, true},
+      {"other corner, facing -Z", {-20, 0, 20}, 180, false, true},
+      {"far corner behind a wall", {20, 0, -20}, 0, true, false},
+  };
+  Floor();
+  PlayerRig player = MakePlayer({0, 0, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector3 behind = Quaternion::Euler(0, c.yaw, 0) * Vector3{0, 0, -9};
+    Place(*player.object, c.clownAt + behind);  // unseen on the clown's first frame
+    ClownRig clown = MakeClown(c.clownAt, {{0, 0, 25}}, c.yaw);
+    Frames(1);
+    HandSight(clown);
+    const Transform& t = clown.object->transform();
+    Place(*player.object, t.position() + t.forward() * 8);
+    GameObject* wall = c.wall ? &Wall("Wall", t.position() + t.forward() * 4 + Vector3{0, 1.5f, 0}, {6, 3, 0.2f}) : nullptr;
+    Pass(clown);
+    EXPECT_TRUE(clown.sight->isInAngleRange);
+    EXPECT_EQ(clown.sight->isInRay, c.seen);
+    EXPECT_EQ(clown.sight->isInSight, c.seen);
+    if (wall) engine->Destroy(*wall);
+    engine->Destroy(*clown.object);
+    for (GameObject* p : clown.idle) engine->Destroy(*p);
+    engine->Destroy(*clown.start);
+    Frames(1);
+  }
 }
 
 }  // namespace

@@ -204,8 +204,20 @@ TEST_F(ClownWander, LookAroundPicksANewTargetEveryTwoSecondsUntilCancelled) {
   Frames(1);
   c.ai->StopFollowPlayer();
   EXPECT_TRUE(engine->IsInvoking(*c.ai, "ChangeLookAt"));
+  auto onLookAround = [&] {
+    return std::find(c.lookArounds.begin(), c.lookArounds.end(), c.neck->target.get()) != c.lookArounds.end();
+  };
   Frames(1);
-  EXPECT_NE(std::find(c.lookArounds.begin(), c.lookArounds.end(), c.neck->target.get()), c.lookArounds.end());
+  EXPECT_TRUE(onLookAround());  // the first pick at once
+  // Each pick shows as the neck leaving the default target it is put back on.
+  for (float pick : {2.0f, 4.0f}) {
+    SCOPED_TRACE(pick);
+    c.neck->target = c.neckDefault;
+    Run(1.75f);
+    EXPECT_FALSE(onLookAround());
+    Run(0.3f);
+    EXPECT_TRUE(onLookAround());
+  }
   c.ai->CancelLookArrount();
   EXPECT_FALSE(engine->IsInvoking(*c.ai, "ChangeLookAt"));
   c.ai->LookArrounds.clear();
@@ -214,25 +226,41 @@ TEST_F(ClownWander, LookAroundPicksANewTargetEveryTwoSecondsUntilCancelled) {
   EXPECT_EQ(c.neck->target.get(), c.neckDefault);
 }
 
-}  // namespace
-}  // namespace gh::test
 
-namespace gh::test {
-namespace {
+// Without a player the clown has nobody to pursue: no target is not the player's, so it
+// keeps waiting and retrying its idle points, one pending call at a time.
+TEST_F(ClownWander, WithoutAPlayerTheClownWaitsAndNeverSearches) {
+  Floor();
+  ClownRig c = MakeClown({0, 0, 0}, {{0, 0, 10}, {10, 0, 0}}, 0);
+  c.ai->idleStaytime = 1;
+  Run(3.5f);
+  EXPECT_FALSE(c.ai->Player);
+  EXPECT_FALSE(c.ai->isFollowingPlayer());
+  EXPECT_FALSE(Logged("Stop Following Player"));
+  EXPECT_FALSE(engine->IsInvoking(*c.ai, "ChangeLookAt"));
+  EXPECT_EQ(Count("Go Away"), 3);  // one attempt per wait
+  EXPECT_EQ(Count("Null and Have only 1 point to go"), 3);
+}
 
-TEST_F(ClownWander, ADaysClownTakesItsDetachedPointsWithIt) {
+// Detached at start, the points keep their world placement while the clown walks away, and
+// stay in the scene when the day's clown is removed.
+TEST_F(ClownWander, DetachedPointsStayPutAndOutliveTheClown) {
   Floor();
   MakePlayer({0, 0, -10});
   ClownRig c = MakeClown({0, 0, 0}, {{0, 0, 10}, {10, 0, 0}}, 0);
-  GameObject& shared = Make("SharedPoint");  // a scene point, not the clown's
-  c.ai->IdleStartPositions.push_back(&shared);
-  Frames(1);
-  Ref<GameObject> start = c.start, idle = c.idle[0], other = &shared;
+  c.ai->idleStaytime = 0.1f;
+  Run(0.3f);
+  ASSERT_TRUE(c.ai->MoveToGO);
+  Run(1);
+  ASSERT_GT(Vector3::Distance(c.object->transform().position(), {0, 0, 0}), 0.5f);  // it walked
+  EXPECT_EQ(c.start->transform().position(), Vector3(0, 0, 0));
+  EXPECT_EQ(c.idle[0]->transform().position(), Vector3(0, 0, 10));
+  EXPECT_EQ(c.idle[1]->transform().position(), Vector3(10, 0, 0));
+  Ref<GameObject> start = c.start, idle = c.idle[0];
   engine->Destroy(*c.object);
   Frames(1);
-  EXPECT_FALSE(start);
-  EXPECT_FALSE(idle);
-  EXPECT_TRUE(other);
+  EXPECT_TRUE(start);
+  EXPECT_TRUE(idle);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "src/kit/normal_door.h"
 #include "src/platform/navigation.h"
 #include "src/platform/physics.h"
-#include "src/kit/normal_door.h"
 #include "src/platform/render.h"
 #include "tests/game_fixture.h"
 
@@ -132,7 +132,8 @@ TEST_F(HouseTest, NamedObjectsTheGameLooksUpExist) {
   std::vector<Collider*> colliders;
   engine->FindObjectsOfType(colliders);
   for (Collider* c : colliders) {
-    if (c->isTrigger) EXPECT_EQ(c->gameObject().layer(), 23) << DescribeObject(c->gameObject());
+    if (!c->isTrigger) continue;
+    EXPECT_EQ(c->gameObject().layer(), 23) << DescribeObject(c->gameObject());
   }
 }
 
@@ -314,8 +315,8 @@ TEST_F(HouseTest, DoorwaysAreHighAndWideEnoughAndOpen) {
   }
 }
 
-// Every doorway holds a hinged door with its lock state; opened, each leaf swings clear of
-// the opening onto free floor, and none of them blocks the clown's view down the hallway.
+// Every doorway but the archway holds a hinged door with its lock state; opened, each leaf
+// swings clear of the opening onto free floor, and none blocks the clown's view down the hallway.
 TEST_F(HouseTest, DoorsCloseEveryDoorwayAndSwingClear) {
   const int doors = 1 << kDoorLayer;
   std::vector<ZUL_NormalDoor*> opened;
@@ -398,7 +399,7 @@ TEST_F(HouseTest, CrouchOnlyPlacesLetACrouchingPlayerIn) {
   }
 }
 
-TEST_F(HouseTest, HidingZonesHoldACrouchingOrStandingPlayer) {
+TEST_F(HouseTest, HidingPlacesFitThePlayerButNotTheClown) {
   // Under the bed: crouch height (1 m) fits but the clown's agent (2 m) does not.
   Vector3 underBed{-6.3f, 0.05f, -5.1f};
   float up = Clear(underBed, Vector3(0, 1, 0), 3);
@@ -448,7 +449,8 @@ TEST_F(HouseTest, StaysWithinItsDrawAndLightBudget) {
   EXPECT_LE(lights.size(), 5u);
 }
 
-// An agent of the clown's size walks from its start through three doorways to the kitchen.
+// An agent of the clown's size walks from its start into the kitchen, then across the hallway
+// into the living room, through the (closed) doors' doorways.
 TEST_F(HouseTest, AgentWalksFromTheHallwayIntoTheKitchenAndLivingRoom) {
   GameObject& clown = Make("Walker");
   clown.transform().SetPosition(kClownStart);

@@ -241,7 +241,8 @@ TEST_F(HandheldMotionTest, BillboardTurnsAboutTheVerticalOnlyEvenAboveTheCamera)
     float yaw;
   };
   for (const Case& c : {Case{"above and ahead", {0, 6, 4}, 180}, Case{"level, to the right", {3, 1.6f, 0}, 270},
-                        Case{"below, behind", {0, -2, -5}, 0}}) {
+                        Case{"below, behind", {0, -2, -5}, 0},
+                        Case{"straight above: no direction to turn to, so it stays", {0, 5, 0}, 0}}) {
     SCOPED_TRACE(c.what);
     GameObject& sprite = Make("Sprite");
     sprite.transform().SetPosition(c.at);
@@ -265,10 +266,24 @@ TEST_F(HandheldMotionTest, BillboardStaysStillWithoutAPlayer) {
   Step(2);
   EXPECT_NEAR(sprite.transform().eulerAngles().y, 30, 1e-3f);
 
-  // The player appears later: the billboard finds it.
+  // The player appears later and is announced as the gameplay controller does: the billboard
+  // finds it then (it looks nothing up by name per frame).
   Make("Player");
+  engine->Broadcast("GetPlayer");
   Step(1);
   EXPECT_NEAR(sprite.transform().eulerAngles().y, 180, 1e-2f);
+
+  // The player goes (the death view replaces it): the billboard holds still, not on a stale
+  // camera, until the next player is announced.
+  GameObject* player = engine->Find("Player");
+  engine->Destroy(*player);
+  camera.transform().SetPosition({5, 0, 5});
+  Step(1);
+  EXPECT_NEAR(sprite.transform().eulerAngles().y, 180, 1e-2f);
+  Make("Player");
+  engine->Broadcast("GetPlayer");
+  Step(1);
+  EXPECT_NEAR(sprite.transform().eulerAngles().y, 90, 1e-2f);
 }
 
 }  // namespace

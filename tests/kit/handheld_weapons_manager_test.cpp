@@ -211,6 +211,54 @@ TEST_F(HandheldManagerTest, KeysAreIgnoredWhileTheKitIsSilencedOrReloading) {
   }
 }
 
+// The inventory unequips the gun in hand (undraw(0)) while a switch is running, which it can
+// do because the inventory opens during a switch: the switch gives way and the hands end
+// empty, rather than its end recording a gun that is back in the loot.
+TEST_F(HandheldManagerTest, UnequippingDuringASwitchEndsEmptyHanded) {
+  struct Case {
+    const char* what;
+    bool holdGunFirst;  // the gun goes away (switching to the flashlight), else it comes out
+  };
+  for (const Case& c : {Case{"while the gun comes out", false}, Case{"while the gun goes away", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.holdGunFirst) {
+      Tap("2");
+      Step(kFiregunDraw + 1);
+      ASSERT_EQ(manager->activeItemSlot, 2);
+      Tap("1");
+    } else {
+      Tap("2");
+    }
+    Step(4);
+    ASSERT_TRUE(manager->switching);
+    manager->undraw(0);
+    Step(kUndraw);
+    EXPECT_FALSE(manager->switching);
+    EXPECT_EQ(manager->activeItemSlot, 0);
+    Step(kUndraw + kFiregunDraw + kFlashlightDraw);
+    EXPECT_EQ(manager->activeItemSlot, 0) << "no switch ends afterwards";
+    EXPECT_EQ(manager->activeItemType, usableItemType::None);
+    EXPECT_FALSE(firegun->GetComponent<ZUL_UsableItemId>()->itemActive) << "the gun was put away";
+    EXPECT_FALSE(manager->switching);
+    // The keys work again.
+    Tap("1");
+    Step(kFlashlightDraw + 1);
+    ASSERT_EQ(manager->activeItemSlot, 1);
+    Tap("1");
+    Step(kUndraw + 1);
+    ASSERT_EQ(manager->activeItemSlot, 0);
+  }
+}
+
+TEST_F(HandheldManagerTest, KeysPressedTogetherAreTakenInTheOrderOneTwoThree) {
+  manager->itemSlot3 = trinket;
+  Tap("3");
+  Tap("2");
+  Step(kFiregunDraw + 1);
+  EXPECT_EQ(manager->activeItemSlot, 2) << "2 comes before 3";
+  EXPECT_EQ(manager->activeItemType, usableItemType::Firegun);
+}
+
 // The inventory unequips an item that still reports a reload: once the hands are empty no
 // item is left to clear the flag, so it must not keep the keys locked.
 TEST_F(HandheldManagerTest, PuttingAwayAReloadingItemDoesNotLockTheKeys) {
@@ -227,7 +275,9 @@ TEST_F(HandheldManagerTest, PuttingAwayAReloadingItemDoesNotLockTheKeys) {
   EXPECT_EQ(manager->activeItemSlot, 2);
 }
 
-// Deactivating the holder ends its sequences; the switch they ran must not stay open.
+// Deactivating the holder ends its sequences; the switch they ran must not stay open, and it
+// ends as the item's own did: the flashlight whose take-out had begun shows itself in hand, so
+// it is recorded in hand and the next switch puts it away (not two items out at once).
 TEST_F(HandheldManagerTest, DeactivatedDuringASwitchTheKeysWorkAgainAfterwards) {
   GameObject* holder = engine->FindPath("Player/Holder");
   Tap("1");
@@ -236,10 +286,16 @@ TEST_F(HandheldManagerTest, DeactivatedDuringASwitchTheKeysWorkAgainAfterwards) 
   holder->SetActive(false);
   Step(kFlashlightDraw);
   holder->SetActive(true);
+  Step(1);
   EXPECT_FALSE(manager->switching);
-  EXPECT_EQ(manager->activeItemSlot, 0);
+  EXPECT_EQ(manager->activeItemSlot, 1);
+  EXPECT_EQ(manager->activeItemType, usableItemType::Flashlight);
   Tap("2");
-  Step(kFiregunDraw + 1);
+  Step(1);
+  EXPECT_EQ(manager->switchFrom, 1);
+  Step(kFiregunDraw);
+  EXPECT_EQ(manager->activeItemSlot, 0) << "the flashlight was put away first";
+  Step(kUndraw);
   EXPECT_EQ(manager->activeItemSlot, 2);
 }
 

@@ -1,7 +1,15 @@
 // The inventory manager: stacking, placing, equip and unequip, use, destroy, unlocking, the
 // error line and the details, with the counts checked against the slots after every step.
 
+#include "src/kit/pause_menu.h"
+#include "src/kit/view_motion.h"
+#include "src/movement/first_person_controller.h"
+#include "src/movement/head_bob.h"
+#include "src/movement/mouse_zoom.h"
+#include "src/movement/stamina.h"
 #include "tests/kit/inventory_world.h"
+
+#include <cctype>
 
 namespace gh::test {
 namespace {
@@ -28,9 +36,9 @@ struct StackCase {
   bool stacks;
 };
 
-class Stacking : public InventoryWorld, public ::testing::WithParamInterface<StackCase> {};
+class InventoryStacking : public InventoryWorld, public ::testing::WithParamInterface<StackCase> {};
 
-TEST_P(Stacking, SecondItemStacksOrTakesANewSlot) {
+TEST_P(InventoryStacking, SecondItemStacksOrTakesANewSlot) {
   const StackCase& c = GetParam();
   GameObject* other = firegun;
   Add({.name = c.firstName, .type = c.type, .ammo = 3, .health = 10, .door = door, .weapon = shotgun});
@@ -53,7 +61,7 @@ TEST_P(Stacking, SecondItemStacksOrTakesANewSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Items, Stacking,
+    Items, InventoryStacking,
     ::testing::Values(StackCase{"battery same name", T::FlashlightBatteries, "BATTERY", "BATTERY", true, true},
                       StackCase{"battery other name", T::FlashlightBatteries, "BATTERY", "BIG BATTERY", true, false},
                       StackCase{"consumable same name", T::Consumable, "FIRST AID", "FIRST AID", false, true},
@@ -91,6 +99,7 @@ TEST_F(InventoryWorld, FullInventoryRefusesANewItemButTakesAMatchingStack) {
   Add({.name = "SHELLS", .type = T::ShotgunAmmo, .ammo = 6, .weapon = shotgun});
   EXPECT_EQ(loot(0).itemQuantity, 2);
   EXPECT_EQ(loot(0).AmmosQuantity, 10);
+  EXPECT_EQ(InfoLine(), "ITEM PICKED");  // the pick-up completes: the world object goes
   ExpectCountsHold();
 }
 
@@ -167,9 +176,9 @@ struct Refusal {
   void (*act)(ZUL_InventoryManager&);
 };
 
-class Refusals : public InventoryWorld, public ::testing::WithParamInterface<Refusal> {};
+class InventoryRefusals : public InventoryWorld, public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(Refusals, ShowTheMessageAndChangeNothing) {
+TEST_P(InventoryRefusals, ShowTheMessageAndChangeNothing) {
   GetParam().arrange(*this);
   std::vector<std::tuple<std::string, ItemType, int, bool>> before;
   auto snapshot = [&] {
@@ -210,6 +219,20 @@ void LootOf(InventoryWorld& w, InventoryWorld::Item item) {
 void LootKey(InventoryWorld& w) { LootOf(w, {.name = "KEY", .type = T::Key, .door = w.door}); }
 void LootMelee(InventoryWorld& w) { LootOf(w, {.name = "AXE", .type = T::Melee}); }
 void LootShells(InventoryWorld& w) { LootOf(w, {.name = "SHELLS", .type = T::ShotgunAmmo, .ammo = 4, .weapon = w.shotgun}); }
+void ShellsWithOnlyThePistolEquipped(InventoryWorld& w) {
+  w.Add({.name = "PISTOL", .type = T::Firegun, .weapon = w.firegun});
+  w.Select(w.loot(0));
+  w.inv->EquipItem();
+  LootShells(w);
+}
+// Ammunition that lacks its weapon object must not feed an equipped item that lacks one too:
+// the rounds would go nowhere and the stack would be gone.
+void LooseShellsWithAWeaponlessItemEquipped(InventoryWorld& w) {
+  w.Add({.name = "AXE", .type = T::Melee});
+  w.Select(w.loot(0));
+  w.inv->EquipItem();
+  LootOf(w, {.name = "LOOSE SHELLS", .type = T::ShotgunAmmo, .ammo = 4});
+}
 void LootBattery(InventoryWorld& w) { LootOf(w, {.name = "BATTERY", .type = T::FlashlightBatteries}); }
 void BatteryCharged(InventoryWorld& w) {
   w.light->hasFlashlight = true;
@@ -237,7 +260,7 @@ void Use(ZUL_InventoryManager& m) { m.UseItem(); }
 void Destroy(ZUL_InventoryManager& m) { m.DestroyItem(); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Refusals,
+    Table, InventoryRefusals,
     ::testing::Values(Refusal{"SELECT A VALID SLOT", Nothing, Equip}, Refusal{"SELECT A VALID SLOT", Nothing, Use},
                       Refusal{"SELECT A VALID SLOT", Nothing, Destroy},
                       Refusal{"SELECT A VALID SLOT", SelectEmptyLoot, Equip},
@@ -252,10 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"TO SWITCH WEAPONS USE THE BUTTONS 1-2-3", EquippedShotgun, Use},
                       Refusal{"YOU MUST EQUIP TO USE", LootMelee, Use},
                       Refusal{"YOU NEED THE COMPATIBLE WEAPON TO USE", LootShells, Use},
+                      Refusal{"YOU NEED THE COMPATIBLE WEAPON TO USE", ShellsWithOnlyThePistolEquipped, Use},
+                      Refusal{"YOU NEED THE COMPATIBLE WEAPON TO USE", LooseShellsWithAWeaponlessItemEquipped, Use},
                       Refusal{"YOU DON'T HAVE THE FLASHLIGHT", LootBattery, Use},
                       Refusal{"FLASHLIGHT HEALTH IS FULL", BatteryCharged, Use},
                       Refusal{"YOU DON'T NEED IT NOW", MedkitAtFullHealth, Use},
-                      Refusal{"THERE AREN'T FREE SLOTS", ShotgunEquippedAndFullLoot, Destroy}));
+                      Refusal{"THERE AREN'T FREE SLOTS", ShotgunEquippedAndFullLoot, Destroy}),
+    [](const auto& param) {
+      std::string n;
+      for (const char* ch = param.param.message; *ch; ++ch)
+        if (std::isalnum(static_cast<unsigned char>(*ch))) n += *ch;
+      return n + "_" + std::to_string(param.index);
+    });
 
 TEST_F(InventoryWorld, BatteryRechargesAtExactly80AndOneIsUsedPerUse) {
   light->hasFlashlight = true;
@@ -528,6 +559,49 @@ TEST_F(InventoryWorld, ErrorTimersRunPerCall) {
   Run(1.05f);  // the first call's timer ends here and hides the second text early
   EXPECT_EQ(ErrorLine(), "SECOND");
   EXPECT_EQ(ErrorAlpha(), 0);
+}
+
+
+TEST_F(InventoryWorld, OpeningHoldsThePlayerStillAndClosingLetsGo) {
+  auto& zoom = player->AddComponent<ZUL_MouseZoom>();
+  auto& bob = player->AddComponent<HeadBobController>();
+  auto& stamina = player->AddComponent<ZUL_Stamina>();
+  auto& fpc = player->AddComponent<FirstPersonController>();
+  auto& sway = engine->Find("Items")->AddComponent<SwayWeapon>();
+  GameObject* hud = engine->Find("InteractionHud");
+  zoom.isZoomed = zoom.canZoom = true;
+  inv->OpenInventory();
+  EXPECT_TRUE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_TRUE(inv->Inventory->activeSelf());
+  EXPECT_FALSE(ray->enabled());
+  EXPECT_FALSE(zoom.isZoomed);
+  EXPECT_FALSE(zoom.canZoom);
+  EXPECT_FALSE(bob.enabled());
+  EXPECT_FALSE(sway.enabled());
+  EXPECT_TRUE(stamina.isBusy());
+  EXPECT_FALSE(fpc.enabled());
+  EXPECT_FALSE(hud->activeSelf());  // ToDisableGUI
+  inv->CloseInventory();
+  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(inv->Inventory->activeSelf());
+  EXPECT_TRUE(ray->enabled());
+  EXPECT_TRUE(zoom.canZoom);
+  EXPECT_TRUE(bob.enabled());
+  EXPECT_TRUE(sway.enabled());
+  EXPECT_FALSE(stamina.isBusy());
+  EXPECT_TRUE(fpc.enabled());
+  EXPECT_TRUE(hud->activeSelf());
+}
+
+TEST_F(InventoryWorld, InventaryWhilePausedUnpausesAndOpens) {
+  auto& pause = Make("Pause").AddComponent<ZUL_PauseMenu>();
+  Frames(1);
+  pause.Pause();
+  ASSERT_TRUE(ZUL_PauseMenu::GamePaused);
+  engine->input().PressButton("Inventary");
+  Frames(1);
+  EXPECT_FALSE(ZUL_PauseMenu::GamePaused);
+  EXPECT_TRUE(ZUL_InventoryManager::inventoryOpen);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Aiming, examining and taking items, backpacks and the info line, through the raycaster on
 // the player's camera and real physics.
 
+#include "src/kit/pause_menu.h"
 #include "src/platform/animation.h"
 #include "src/platform/application.h"
 #include "tests/kit/inventory_world.h"
@@ -11,7 +12,7 @@ namespace {
 using T = ItemType;
 using K = interactType;
 
-class Pickup : public InventoryWorld {
+class InventoryPickup : public InventoryWorld {
  public:
   void SetUp() override {
     InventoryWorld::SetUp();
@@ -27,7 +28,7 @@ class Pickup : public InventoryWorld {
   Vector3 Pos(const ZUL_InventoryItem& item) const { return item.transform().position(); }
 };
 
-TEST_F(Pickup, AimingShowsTheTargetAndAnEmptyNameUntilKnown) {
+TEST_F(InventoryPickup, AimingShowsTheTargetAndAnEmptyNameUntilKnown) {
   ZUL_InventoryItem& item = Aimed("BATTERY", K::FlashlightBattery, T::FlashlightBatteries);
   ASSERT_TRUE(ray->raycastedObject);
   EXPECT_EQ(ray->raycastedObject.get(), item.gameObject().GetComponent<ZUL_InteractObject>());
@@ -44,7 +45,7 @@ TEST_F(Pickup, AimingShowsTheTargetAndAnEmptyNameUntilKnown) {
   EXPECT_FALSE(ZUL_RaycastManager::raycastingObj);
 }
 
-TEST_F(Pickup, ExamineThenTake) {
+TEST_F(InventoryPickup, ExamineThenTake) {
   ZUL_InventoryItem& item = Aimed("BATTERY", K::FlashlightBattery, T::FlashlightBatteries);
   const Vector3 start = Pos(item);
   Press("View");
@@ -66,7 +67,7 @@ TEST_F(Pickup, ExamineThenTake) {
   (void)start;
 }
 
-TEST_F(Pickup, ShortExaminationKeepsTheObjectUnknownAndPutsItBack) {
+TEST_F(InventoryPickup, ShortExaminationKeepsTheObjectUnknownAndPutsItBack) {
   ZUL_InventoryItem& item = Aimed("KEY", K::Key, T::Key);
   const Vector3 start = Pos(item);
   Press("View");
@@ -79,7 +80,7 @@ TEST_F(Pickup, ShortExaminationKeepsTheObjectUnknownAndPutsItBack) {
   EXPECT_EQ(NameLine(), "");
 }
 
-TEST_F(Pickup, PutBackMidMoveStaysPut) {
+TEST_F(InventoryPickup, PutBackMidMoveStaysPut) {
   ZUL_InventoryItem& item = Aimed("KEY", K::Key, T::Key);
   const Vector3 start = Pos(item);
   Press("View");
@@ -89,7 +90,7 @@ TEST_F(Pickup, PutBackMidMoveStaysPut) {
   EXPECT_EQ(Pos(item), start);
 }
 
-TEST_F(Pickup, TakingWithoutExaminingFollowsTheSetting) {
+TEST_F(InventoryPickup, TakingWithoutExaminingFollowsTheSetting) {
   ZUL_InventoryItem& item = Aimed("FIRST AID", K::Consumable, T::Consumable);
   ray->ShouldExamineBeforePickup = true;
   Press("Interact");
@@ -101,7 +102,7 @@ TEST_F(Pickup, TakingWithoutExaminingFollowsTheSetting) {
   EXPECT_FALSE(object);
 }
 
-TEST_F(Pickup, FullInventoryLeavesTheObjectInTheWorld) {
+TEST_F(InventoryPickup, FullInventoryLeavesTheObjectInTheWorld) {
   FillLoot();
   ZUL_InventoryItem& item = Aimed("AXE", K::Weapon, T::Melee);
   Ref<GameObject> object(&item.gameObject());
@@ -110,7 +111,7 @@ TEST_F(Pickup, FullInventoryLeavesTheObjectInTheWorld) {
   EXPECT_EQ(InfoLine(), "INVENTORY IS FULL");
 }
 
-TEST_F(Pickup, ExaminableOnlyObjectCannotBeTaken) {
+TEST_F(InventoryPickup, ExaminableOnlyObjectCannotBeTaken) {
   ZUL_InventoryItem& item = Aimed("PAINTING", K::ExaminableOnly, T::OnlyExamination);
   Ref<GameObject> object(&item.gameObject());
   Press("View");
@@ -121,7 +122,7 @@ TEST_F(Pickup, ExaminableOnlyObjectCannotBeTaken) {
   EXPECT_TRUE(loot(0).Empty);
 }
 
-TEST_F(Pickup, InventaryWhileExaminingPutsTheObjectBackAndOpensInTheSameFrame) {
+TEST_F(InventoryPickup, InventaryWhileExaminingPutsTheObjectBackAndOpensInTheSameFrame) {
   ZUL_InventoryItem& item = Aimed("KEY", K::Key, T::Key);
   const Vector3 start = Pos(item);
   Press("View");
@@ -140,7 +141,7 @@ TEST_F(Pickup, InventaryWhileExaminingPutsTheObjectBackAndOpensInTheSameFrame) {
   EXPECT_TRUE(app.pointerLocked());
 }
 
-TEST_F(Pickup, TakingWithTheScreenOpenLeavesTheWorldObject) {
+TEST_F(InventoryPickup, TakingWithTheScreenOpenLeavesTheWorldObject) {
   ZUL_InventoryItem& item = Aimed("KEY", K::Key, T::Key);
   inv->OpenInventory();
   item.AddItem();
@@ -157,9 +158,9 @@ struct BackpackCase {
   bool taken;
 };
 
-class Backpacks : public Pickup, public ::testing::WithParamInterface<BackpackCase> {};
+class InventoryBackpacks : public InventoryPickup, public ::testing::WithParamInterface<BackpackCase> {};
 
-TEST_P(Backpacks, UnlockWhatIsLocked) {
+TEST_P(InventoryBackpacks, UnlockWhatIsLocked) {
   const BackpackCase& c = GetParam();
   inv->UnlockSlots(4 - c.locked);
   GameObject& pack = Make("Backpack");
@@ -178,13 +179,13 @@ TEST_P(Backpacks, UnlockWhatIsLocked) {
   ExpectCountsHold();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Backpacks,
+INSTANTIATE_TEST_SUITE_P(Cases, InventoryBackpacks,
                          ::testing::Values(BackpackCase{4, 2, "YOU UNLOCKED 2 SLOTS IN YOUR LOOT", 2, true},
                                            BackpackCase{4, 4, "YOU UNLOCKED 4 SLOTS IN YOUR LOOT", 4, true},
                                            BackpackCase{2, 4, "YOU ONLY UNLOCKED 2 SLOTS IN YOUR LOOT", 2, true},
                                            BackpackCase{0, 4, "YOU CAN'T UNLOCK OTHER SLOTS", 0, false}));
 
-TEST_F(Pickup, AmmunitionWithoutAWeaponIsNamedWhenTakenAndTheGameGoesOn) {
+TEST_F(InventoryPickup, AmmunitionWithoutAWeaponIsNamedWhenTakenAndTheGameGoesOn) {
   ZUL_InventoryItem& item = Aimed("LOOSE SHELLS", K::WeaponAmmo, T::ShotgunAmmo);
   ASSERT_TRUE(Errors().empty());
   Press("Interact");
@@ -197,7 +198,7 @@ TEST_F(Pickup, AmmunitionWithoutAWeaponIsNamedWhenTakenAndTheGameGoesOn) {
   (void)item;
 }
 
-TEST_F(Pickup, KeyWithoutADoorIsNamedWhenTaken) {
+TEST_F(InventoryPickup, KeyWithoutADoorIsNamedWhenTaken) {
   Aimed("ODD KEY", K::Key, T::Key);
   Press("Interact");
   auto errors = Errors();
@@ -206,7 +207,7 @@ TEST_F(Pickup, KeyWithoutADoorIsNamedWhenTaken) {
   EXPECT_NE(errors[0].find("door"), std::string::npos) << errors[0];
 }
 
-TEST_F(Pickup, KeyTakenOpensItsDoorAtOnce) {
+TEST_F(InventoryPickup, KeyTakenOpensItsDoorAtOnce) {
   ZUL_InventoryItem& item = Aimed("TRAIN ENGINE", K::Key, T::Key);
   item.TargetObject = door;
   Press("Interact");
@@ -215,7 +216,72 @@ TEST_F(Pickup, KeyTakenOpensItsDoorAtOnce) {
   EXPECT_EQ(ErrorLine(), "KEY USED");
 }
 
-TEST_F(Pickup, MoveToPositionEndsExactlyOnTheTarget) {
+// While examining, the buttons act on the examined object whatever the ray meets now: another
+// item must not be sent "back" to a place it never had, and meeting nothing must not keep the
+// player from ending the examination.
+TEST_F(InventoryPickup, ViewEndsTheExaminationOfTheExaminedObjectWhereverTheRayPoints) {
+  ZUL_InventoryItem& examined = Aimed("KEY", K::Key, T::Key);
+  const Vector3 start = Pos(examined);
+  ZUL_InventoryItem& beside = MakeItem("BATTERY", K::FlashlightBattery, T::FlashlightBatteries, {2, 1.6f, 0});
+  Transform& camera = engine->Find("Camera")->transform();
+  Press("View");
+  Run(0.6f);
+  camera.SetLocalRotation(Quaternion::Euler(0, 90, 0));  // now the ray meets the other item
+  Frames(3);
+  ASSERT_EQ(ray->raycastedObject.get(), beside.gameObject().GetComponent<ZUL_InteractObject>());
+  Press("View");
+  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_EQ(Pos(examined), start);
+  EXPECT_EQ(Pos(beside), Vector3(2, 1.6f, 0));
+
+  camera.SetLocalRotation(Quaternion::identity());
+  Frames(3);
+  Press("View");
+  ASSERT_TRUE(ZUL_RaycastManager::ExaminingObject);
+  Run(0.6f);
+  camera.SetLocalRotation(Quaternion::Euler(0, -90, 0));  // nothing on this side
+  Frames(3);
+  ASSERT_FALSE(ray->raycastedObject);
+  Press("View");
+  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_EQ(Pos(examined), start);
+}
+
+// The reveal belongs to one examination: a quick look at one object, then a long one at the
+// next, makes only the second known.
+TEST_F(InventoryPickup, RevealIsForTheObjectStillUnderExamination) {
+  ZUL_InventoryItem& first = Aimed("KEY", K::Key, T::Key);
+  Press("View");
+  Run(0.5f);
+  Press("View");
+  first.transform().SetPosition({5, 0, 0});
+  ZUL_InventoryItem& second = Aimed("BATTERY", K::FlashlightBattery, T::FlashlightBatteries);
+  Press("View");
+  Run(0.6f);  // the first look's wait is over by now
+  EXPECT_FALSE(first.ObjectKnown);
+  EXPECT_FALSE(second.ObjectKnown);
+  EXPECT_EQ(NameLine(), "");
+  Run(0.5f);
+  EXPECT_FALSE(first.ObjectKnown);
+  EXPECT_TRUE(second.ObjectKnown);
+  EXPECT_EQ(NameLine(), "BATTERY");
+}
+
+// The pause menu over the game: "View" and "Interact" examine and take nothing.
+TEST_F(InventoryPickup, ButtonsActOnNothingWhilePaused) {
+  ZUL_InventoryItem& item = Aimed("FIRST AID", K::Consumable, T::Consumable);
+  ZUL_PauseMenu::GamePaused = true;
+  Press("View");
+  Press("Interact");
+  ZUL_PauseMenu::GamePaused = false;
+  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_TRUE(loot(0).Empty);
+  EXPECT_TRUE(item.gameObject().activeSelf());
+  Press("Interact");
+  EXPECT_EQ(loot(0).itemName, "FIRST AID");
+}
+
+TEST_F(InventoryPickup, MoveToPositionEndsExactlyOnTheTarget) {
   ZUL_InventoryItem& item = MakeItem("BOX", K::ExaminableOnly, T::OnlyExamination, {0, 0, 0});
   item.MoveToPosition(Ref<Transform>(&item.transform()), {3, 0, 0}, 0.1f);
   EXPECT_NEAR(Pos(item).x, 3 * (1 / 60.f) / 0.1f, 1e-4);  // the first step runs at once
@@ -263,13 +329,8 @@ TEST_F(InventoryWorld, SlotButtonWithoutTextChildIsAContentErrorAtLoad) {
   EXPECT_NE(errors[1].find("'BadLockedSlot'"), std::string::npos) << errors[1];
 }
 
-}  // namespace
-}  // namespace gh::test
 
-namespace gh::test {
-namespace {
-
-TEST_F(Pickup, ThePlayersOwnColliderAndTriggersDoNotBlockTheRay) {
+TEST_F(InventoryPickup, ThePlayersOwnColliderAndTriggersDoNotBlockTheRay) {
   auto& capsule = player->AddComponent<CapsuleCollider>();
   capsule.center = {0, 1, 0};
   GameObject& volume = Make("Volume");
@@ -286,7 +347,7 @@ TEST_F(Pickup, ThePlayersOwnColliderAndTriggersDoNotBlockTheRay) {
   EXPECT_EQ(ray->raycastedObject->gameObject().name(), "KEY");
 }
 
-TEST_F(Pickup, WeaponTargetFoundByNameAmongThePlayersObjects) {
+TEST_F(InventoryPickup, WeaponTargetFoundByNameAmongThePlayersObjects) {
   ZUL_InventoryItem& item = MakeItem("SHELLS", K::WeaponAmmo, T::ShotgunAmmo, {0, 1.6f, 2});
   item.WeaponTargetName = "Shotgun";
   item.TargetObjectName = "Door";
@@ -299,7 +360,7 @@ TEST_F(Pickup, WeaponTargetFoundByNameAmongThePlayersObjects) {
   EXPECT_EQ(loot(0).WeaponTarget.get(), shotgun);
 }
 
-TEST_F(Pickup, AimedGunClearsTheTarget) {
+TEST_F(InventoryPickup, AimedGunClearsTheTarget) {
   Aimed("KEY", K::Key, T::Key);
   ASSERT_TRUE(ray->raycastedObject);
   engine->FindObjectOfType<ZUL_WeaponsManager>()->aiming = true;
@@ -311,13 +372,10 @@ TEST_F(Pickup, AimedGunClearsTheTarget) {
   EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
 }
 
-}  // namespace
-}  // namespace gh::test
 
-namespace gh::test {
-namespace {
+class InventoryUsableItemId : public GameTest {};
 
-TEST_F(GameTest, UsableItemIdTakesTheLengthOfTheItemsDrawClip) {
+TEST_F(InventoryUsableItemId, TakesTheLengthOfTheItemsDrawClip) {
   BuildScene(R"({ "objects": [
     { "name": "Gun", "id": "gun", "components": [
         { "type": "ZUL_UsableItemId", "fields": { "itemType": "Firegun" } },
@@ -335,13 +393,8 @@ TEST_F(GameTest, UsableItemIdTakesTheLengthOfTheItemsDrawClip) {
   EXPECT_EQ(engine->Find("Nothing")->GetComponent<ZUL_UsableItemId>()->drawTime, 3);  // kind None: untouched
 }
 
-}  // namespace
-}  // namespace gh::test
 
-namespace gh::test {
-namespace {
-
-TEST_F(Pickup, MarkerHighlightsItsMaterialWhileAimedAt) {
+TEST_F(InventoryPickup, MarkerHighlightsItsMaterialWhileAimedAt) {
   ZUL_InventoryItem& item = MakeItem("BATTERY", K::FlashlightBattery, T::FlashlightBatteries, {0, 1.6f, 2});
   auto& mesh = item.gameObject().AddComponent<MeshRenderer>();
   auto* marker = item.gameObject().GetComponent<ZUL_InteractObject>();

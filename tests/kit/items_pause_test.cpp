@@ -6,6 +6,7 @@
 #include "src/kit/inventory_manager.h"
 #include "src/kit/pause_menu.h"
 #include "src/movement/stamina.h"
+#include "src/platform/application.h"
 #include "tests/game_fixture.h"
 
 namespace gh {
@@ -119,6 +120,20 @@ TEST_F(ItemsPauseTest, ButtonsResumeAndLogRestartAndHome) {
   menu->HomeButton();
   EXPECT_TRUE(Logged("Home Pressed"));
   ExpectPaused(false, "home");
+}
+
+TEST_F(ItemsPauseTest, ThePointerIsFreedWhilePausedAndLockedAgainAfter) {
+  Application* app = engine->services().application;
+  ASSERT_NE(app, nullptr);
+  app->SetPointerLocked(true);
+  menu->Pause();
+  EXPECT_FALSE(app->pointerLocked());
+  menu->UnPause();
+  EXPECT_TRUE(app->pointerLocked());
+  app->SetPointerLocked(false);  // a touch screen never locks it: resuming leaves it free
+  menu->Pause();
+  menu->UnPause();
+  EXPECT_FALSE(app->pointerLocked());
 }
 
 TEST_F(ItemsPauseTest, NoPauseOverAnotherScreenThatHoldsTheGame) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "src/kit/fire_weapon.h"
 #include "src/kit/melee_weapon.h"
@@ -12,6 +13,7 @@
 #include "src/kit/usable_item_id.h"
 #include "src/movement/mouse_zoom.h"
 #include "src/movement/stamina.h"
+#include "src/platform/audio.h"
 #include "tests/game_fixture.h"
 
 namespace gh {
@@ -128,6 +130,13 @@ class ItemsWeaponsTest : public test::GameTest {
     Run(after);
   }
   GameObject& Arms(Component& c) { return *c.gameObject().children()[0]; }
+  // True while a voice plays the clip `name` (the headless audio keeps what it was told).
+  bool Sounding(std::string_view name) {
+    auto& backend = static_cast<NullAudioBackend&>(engine->services().audio->backend());
+    for (std::size_t i = 0; const NullAudioBackend::Voice* v = backend.LiveVoice(i); ++i)
+      if (v->clip && v->clip->name == name) return true;
+    return false;
+  }
 
   ZUL_FireWeapon* gun = nullptr;
   ZUL_PumpShotgun* shotgun = nullptr;
@@ -194,7 +203,7 @@ TEST_F(ItemsWeaponsTest, FireRateAndSemiAutomaticTrigger) {
   engine->input().SetButton("Fire", false);
 }
 
-TEST_F(ItemsWeaponsTest, AShotThatHitsNothingDamagedMarksNothingUpwards) {
+TEST_F(ItemsWeaponsTest, AShotIntoAWallThatTakesNoDamageStillMarksAHit) {
   TakeOut(*gun, &ZUL_FireWeapon::DrawGun);
   engine->Destroy(target->gameObject());
   Frames(1);
@@ -205,13 +214,100 @@ TEST_F(ItemsWeaponsTest, AShotThatHitsNothingDamagedMarksNothingUpwards) {
   engine->services().physics->SyncTransforms();
   PullTrigger();
   EXPECT_EQ(gun->shotsFired, 1);
-  EXPECT_EQ(markers->markers, 0) << "a wall takes no damage: no hit marker";
+  EXPECT_EQ(markers->markers, 1) << "the hit marker answers any hit, not only damage taken";
+  // A shot into the open hits nothing and marks nothing.
+  wall.transform().SetPosition(Vector3(0, 1.6, -4));
+  engine->services().physics->SyncTransforms();
+  PullTrigger();
+  EXPECT_EQ(gun->shotsFired, 2);
+  EXPECT_EQ(markers->markers, 1);
+  wall.transform().SetPosition(Vector3(0, 1.6, 4));
+  engine->services().physics->SyncTransforms();
   // A bullet mark of the wall's surface shows where the shot went in.
   GameObject* mark = nullptr;
   for (GameObject* r : engine->roots())
     if (r->name() == "MarkWood" && r->activeSelf()) mark = r;
   ASSERT_NE(mark, nullptr);
   EXPECT_NEAR(mark->transform().position().z, 3.9f, 0.05f);
+}
+
+// The impact a hit leaves, by the surface's tag: its own mark where the record has one, else
+// the fallback (the guns' Untagged, the melee weapon's hit_Default). The scene gives the
+// weapons a Wood mark and the fallback only.
+TEST_F(ItemsWeaponsTest, ImpactBySurfaceTag) {
+  struct Case {
+    bool melee;
+    const char* tag;
+    const char* mark;
+  };
+  const Case cases[] = {
+      {false, "Wood", "MarkWood"},   {false, "Metal", "MarkDefault"}, {false, "Untagged", "MarkDefault"},
+      {false, "Glass", "MarkDefault"}, {true, "Wood", "MarkWood"},    {true, "Concrete", "MarkDefault"},
+  };
+  auto shown = [&](std::string_view name) {
+    int n = 0;
+    for (GameObject* r : engine->roots())
+      if (r->name() == name && r->activeSelf()) ++n;
+    return n;
+  };
+  GameObject& wall = target->gameObject();
+  for (const Case& c : cases) {
+    wall.SetTag(c.tag);
+    wall.transform().SetPosition(Vector3(0, 1.6f, c.melee ? 1.0f : 5.0f));
+    engine->services().physics->SyncTransforms();
+    for (GameObject* r : engine->roots())  // the earlier cases' marks, hidden before their time
+      if (r->name() == "MarkWood" || r->name() == "MarkDefault") r->SetActive(false);
+    if (c.melee) {
+      TakeOut(*melee, &ZUL_MeleeWeapon::_DrawMelee);
+      ASSERT_TRUE(melee->Attack());
+      Run(0.7f);
+      melee->_UndrawMelee();
+    } else {
+      TakeOut(*gun, &ZUL_FireWeapon::DrawGun);
+      PullTrigger();
+      gun->PutdownGun();
+    }
+    Run(0.45f);
+    const bool isWood = std::string_view(c.mark) == "MarkWood";
+    EXPECT_EQ(shown("MarkWood"), isWood ? 1 : 0) << c.tag << (c.melee ? " (melee)" : " (gun)");
+    EXPECT_EQ(shown("MarkDefault"), isWood ? 0 : 1) << c.tag << (c.melee ? " (melee)" : " (gun)");
+  }
+}
+
+TEST_F(ItemsWeaponsTest, AnEmptyGunClicksAndFiresNothing) {
+  TakeOut(*gun, &ZUL_FireWeapon::DrawGun);
+  gun->bulletsLeft = 0;
+  engine->input().PressButton("Fire");
+  Frames(1);
+  EXPECT_EQ(gun->shotsFired, 0);
+  EXPECT_EQ(target->hits, 0);
+  EXPECT_TRUE(Sounding("items_empty_click"));
+  EXPECT_FALSE(Sounding("items_pistol_shot"));
+}
+
+// Putting a gun away mid-reload ends the reload: no rounds appear later and none are lost.
+TEST_F(ItemsWeaponsTest, PuttingAwayMidReloadCancelsIt) {
+  TakeOut(*gun, &ZUL_FireWeapon::DrawGun);
+  gun->bulletsLeft = 3;
+  ASSERT_TRUE(gun->Reload());
+  Run(0.5f);
+  gun->PutdownGun();
+  Run(1.5f);
+  EXPECT_FALSE(gun->reloading);
+  EXPECT_EQ(gun->bulletsLeft, 3);
+  EXPECT_EQ(gun->magazines, 2);
+
+  TakeOut(*shotgun, &ZUL_PumpShotgun::DrawGun);
+  shotgun->currentAmmo = 2;
+  shotgun->ammoLeft = 10;
+  ASSERT_TRUE(shotgun->Reload());
+  Run(0.36f + 0.45f + 0.2f);  // the start, one shell in, into the second
+  ASSERT_EQ(shotgun->currentAmmo, 3);
+  shotgun->PutdownGun();
+  Run(2.0f);
+  EXPECT_FALSE(shotgun->reloading);
+  EXPECT_EQ(shotgun->currentAmmo, 3);
+  EXPECT_EQ(shotgun->ammoLeft, 9);
 }
 
 TEST_F(ItemsWeaponsTest, ReloadTakesAMagazineAfterItsClip) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "src/kit/item_types.h"
+#include "src/kit/view_motion.h"
+#include "src/kit/weapons_manager.h"
 #include "tests/movement/movement_world.h"
 
 namespace gh::test {
@@ -170,6 +173,54 @@ TEST_F(MovementControllerTest, JumpLeavesTheLadderUntilItsVolumeIsLeftAndEntered
   EXPECT_FALSE(fpc->m_onLadder);
   Settle({-10, 0.05f, 0});
   EXPECT_TRUE(fpc->m_onLadder);
+}
+
+TEST_F(MovementControllerTest, AGunInHandIsPutDownOnTheLadderAndTakenUpAfter) {
+  GameObject& hands = Make("Hands");
+  auto& manager = hands.AddComponent<ZUL_WeaponsManager>();
+  auto& sway = hands.AddComponent<SwayWeapon>();
+  manager.activeItemType = usableItemType::Firegun;
+  fpc->weaponManager = &manager;
+  Frames(2);
+  ASSERT_TRUE(manager.usingGun);
+  Settle({-10, 0.05f, 0});
+  EXPECT_TRUE(fpc->m_onLadder);
+  EXPECT_FALSE(sway.enabled());
+  Settle({-10, 0.05f, -3});
+  EXPECT_FALSE(fpc->m_onLadder);
+  EXPECT_TRUE(sway.enabled());
+  // Empty hands leave the sway alone.
+  manager.activeItemType = usableItemType::None;
+  Frames(1);
+  Settle({-10, 0.05f, 0});
+  EXPECT_TRUE(sway.enabled());
+}
+
+TEST_F(MovementControllerTest, HeadBobComesBackAfterClimbingDownToTheFloor) {
+  auto& bob = engine->Find("View")->AddComponent<HeadBobController>();
+  fpc->hbScript = &bob;
+  ClimbTo(1.5f);
+  EXPECT_FALSE(bob.enabled()) << "off while off the ground";
+  SetPitch(40);
+  input().SetAxis("Vertical", 1);
+  for (int i = 0; i < 120 && !cc->isGrounded(); ++i) Frames(1);
+  input().SetAxis("Vertical", 0);
+  Frames(2);
+  ASSERT_TRUE(cc->isGrounded());
+  EXPECT_TRUE(fpc->m_onLadder);
+  EXPECT_TRUE(bob.enabled());
+}
+
+TEST_F(MovementControllerTest, HeadBobWaitsForTheLandingTilt) {
+  auto& bob = engine->Find("View")->AddComponent<HeadBobController>();
+  fpc->hbScript = &bob;
+  Teleport({0, 1, 0});
+  while (!fpc->falling) Frames(1);
+  EXPECT_FALSE(bob.enabled());
+  while (fpc->falling) Frames(1);
+  EXPECT_FALSE(bob.enabled()) << "the tilt of 0.15 s runs first";
+  Run(0.2f);
+  EXPECT_TRUE(bob.enabled());
 }
 
 TEST_F(MovementControllerTest, LadderModeTurnsOffTheBodysGravity) {

@@ -228,6 +228,20 @@ TEST_F(ViewHeadBobTest, JumpEndCutsAJumpStartShort) {
   ExpectRotation(view->localRotation(), Quaternion::identity());
 }
 
+TEST_F(ViewHeadBobTest, SecondJumpStartReplacesTheFirst) {
+  bob->f_JUMPSTART_InterpolationSpeed = 0.5f;  // two seconds: both starts still tilting
+  Frames(1);
+  bob->JumpStarted();
+  Frames(10);
+  bob->JumpStarted();
+  Frames(10);
+  bob->JumpEnded();  // must stop every start, not only the latest
+  Frames(40);
+  ExpectRotation(view->localRotation(), Quaternion::identity());
+  Frames(60);
+  ExpectRotation(view->localRotation(), Quaternion::identity());
+}
+
 TEST_F(ViewHeadBobTest, IdleSettlingAlsoFreesTheSway) {
   Frames(1);
   bob->_PlayerState = State::Walking;

@@ -133,6 +133,19 @@ TEST_F(ViewMouseLookTest, ZoomedViewTurnsSlower) {
   EXPECT_FLOAT_EQ(look.rotationX, 5);
 }
 
+TEST_F(ViewMouseLookTest, ScalesWithItsOwnRigsCamera) {
+  // Another rig's camera, earlier in the scene, as while a day changes: a scene-wide search
+  // by tag would find it first and turn at its narrower view.
+  GameObject& other = Make("DeadPlayer");
+  GameObject& otherCamera = Make("Camera", &other);
+  otherCamera.SetTag("MainCamera");
+  otherCamera.AddComponent<Camera>().fieldOfView = 30;
+  ZUL_MouseLook& look = MakeLook(RotationAxes::MouseX, 60);
+  Frames(1);
+  Look(1, 0);
+  EXPECT_FLOAT_EQ(look.rotationX, 15);
+}
+
 TEST_F(ViewMouseLookTest, TurnsFromTheRotationAtStart) {
   ZUL_MouseLook& look = MakeLook(RotationAxes::MouseX, 60);
   body->transform().SetLocalEulerAngles({0, 90, 0});

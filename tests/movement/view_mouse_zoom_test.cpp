@@ -2,6 +2,7 @@
 // view moving toward the zoom or the normal view.
 
 #include "src/kit/digital_camera.h"
+#include "src/kit/pause_menu.h"
 #include "src/kit/raycast_manager.h"
 #include "src/kit/weapons_manager.h"
 #include "src/movement/mouse_zoom.h"
@@ -24,7 +25,10 @@ class ViewMouseZoomTest : public GameTest {
     zoomer->smooth = 6;  // a tenth of the way per frame at 60 frames a second
     zoomer->canZoom = true;
   }
-  ~ViewMouseZoomTest() override { ZUL_RaycastManager::ExaminingObject = false; }
+  ~ViewMouseZoomTest() override {
+    ZUL_RaycastManager::ExaminingObject = false;
+    ZUL_PauseMenu::GamePaused = false;
+  }
 
   void Scroll(float s) {
     engine->input().SetAxis("Mouse ScrollWheel", s);
@@ -122,6 +126,7 @@ struct GateCase {
   bool canZoom, examining, cameraUp, aiming, usingGun;
   bool inputApplies;
   bool viewsMove;
+  bool eyeZoom = false;  // the input is a press of "EyeZoom" rather than the wheel
 };
 
 class ViewMouseZoomGate : public ViewMouseZoomTest, public ::testing::WithParamInterface<GateCase> {};
@@ -136,7 +141,8 @@ TEST_P(ViewMouseZoomGate, ZoomInputAppliesOnlyWhenAllowed) {
   Frames(1);
   main->fieldOfView = weapons->fieldOfView = 45;
   ZUL_RaycastManager::ExaminingObject = c.examining;
-  Scroll(1);
+  if (c.eyeZoom) PressEyeZoom();
+  else Scroll(1);
   EXPECT_EQ(zoomer->isZoomed, c.inputApplies);
   const float expected = c.viewsMove ? mathf::Lerp(45, c.inputApplies ? 30 : 60, 0.1f) : 45;
   EXPECT_NEAR(main->fieldOfView, expected, 1e-4);
@@ -153,8 +159,26 @@ INSTANTIATE_TEST_SUITE_P(
                       // While an object is examined the zoom answers whatever the other flags say.
                       GateCase{"ExaminingNotAllowed", false, true, false, false, false, true, true},
                       GateCase{"ExaminingAiming", false, true, false, true, true, true, true},
-                      GateCase{"ExaminingCameraUp", false, true, true, false, false, true, true}),
+                      GateCase{"ExaminingCameraUp", false, true, true, false, false, true, true},
+                      // The button obeys the same gates as the wheel.
+                      GateCase{"EyeZoomAllowed", true, false, false, false, false, true, true, true},
+                      GateCase{"EyeZoomNotAllowed", false, false, false, false, false, false, true, true},
+                      GateCase{"EyeZoomCameraUp", true, false, true, false, false, false, false, true},
+                      GateCase{"EyeZoomExaminingNotAllowed", false, true, false, false, false, true, true, true},
+                      GateCase{"EyeZoomExaminingCameraUp", false, true, true, true, true, true, true, true}),
     [](const ::testing::TestParamInfo<GateCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ViewMouseZoomTest, InputWaitsWhileThePauseMenuIsUp) {
+  Frames(1);
+  ZUL_PauseMenu::GamePaused = true;  // the wheel and the pointer serve the menu
+  Scroll(1);
+  PressEyeZoom();
+  ZUL_PauseMenu::GamePaused = false;
+  EXPECT_FALSE(zoomer->isZoomed);
+  EXPECT_EQ(main->fieldOfView, 60);
+  Scroll(1);
+  EXPECT_TRUE(zoomer->isZoomed);
+}
 
 TEST_F(ViewMouseZoomTest, CameraInUseLeavesAZoomedViewAlone) {
   ZUL_DigitalCamera& cam = DigitalCamera();
