@@ -1,6 +1,7 @@
 // The firegun firing every frame at a wooden target that takes damage: every frame has a shot,
-// a hit, a bullet mark from the pool and a hit marker sent upwards. Reports the frame time and
-// the heap allocations per steady frame (the target is none).
+// a hit, a bullet mark from the pool and a hit marker sent upwards to the hand-held items
+// manager above the gun. Reports the frame time and the heap allocations per steady frame (the
+// target is none).
 //
 //   game_bench --benchmark_filter=ItemsFiregun
 
@@ -12,6 +13,7 @@
 #include "bench/alloc_count.h"
 #include "bench/game_world.h"
 #include "src/kit/fire_weapon.h"
+#include "src/kit/weapons_manager.h"
 #include "src/platform/physics.h"
 #include "src/platform/scene.h"
 
@@ -32,6 +34,10 @@ constexpr const char* kScene = R"({ "objects": [
   { "name": "Player", "tag": "Player", "components": [
       { "type": "CharacterController", "fields": { "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0] } } ],
     "children": [ { "name": "Camera", "tag": "MainCamera", "position": [0, 1.6, 0], "children": [
+     { "name": "HandHeldHolder", "components": [
+          { "type": "AudioSource", "fields": { "playOnAwake": false } },
+          { "type": "ZUL_WeaponsManager", "fields": { "hitSound": "handheld_hit" } } ],
+       "children": [
       { "name": "Firegun", "id": "gun", "components": [
           { "type": "AudioSource", "fields": { "playOnAwake": false } },
           { "type": "ZUL_UsableItemId", "fields": { "itemType": "Firegun" } },
@@ -43,7 +49,7 @@ constexpr const char* kScene = R"({ "objects": [
               "Bulletmarks": { "Wood": { "ref": "markWood" }, "Untagged": { "ref": "markDefault" } },
               "automatic": true, "fireRate": 0, "bulletsPerMagazine": 1000000000, "bulletsLeft": 1000000000 } } ],
         "children": [ { "name": "Arms", "id": "arms", "components": [
-          { "type": "Animation", "fields": { "clips": ["items_Draw", "items_Undraw", "items_Idle", "items_GunFire"], "playAutomatically": false } } ] } ] } ] } ] },
+          { "type": "Animation", "fields": { "clips": ["items_Draw", "items_Undraw", "items_Idle", "items_GunFire"], "playAutomatically": false } } ] } ] } ] } ] } ] },
   { "name": "Marks", "active": false, "children": [
     { "name": "MarkWood", "id": "markWood", "components": [ { "type": "MeshRenderer" } ] },
     { "name": "MarkDefault", "id": "markDefault", "components": [ { "type": "MeshRenderer" } ] } ] },
@@ -84,6 +90,9 @@ void BM_ItemsFiregunFiringFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["shots_per_frame"] = static_cast<double>(gun->shotsFired - shotsBefore) / static_cast<double>(frames);
   if (target->hits == hitsBefore) state.SkipWithError("no shot hit the target");
+  // The manager shows the marker (its opacity is up) only when the hit markers reached it.
+  auto* manager = engine.FindObjectOfType<ZUL_WeaponsManager>();
+  if (!manager || !(manager->hitAlpha() > 0)) state.SkipWithError("no hit marker reached the manager");
   if (allocations > 0)
     std::fprintf(stderr, "items firing frame: %llu allocations in %lld frames\n",
                  static_cast<unsigned long long>(allocations), static_cast<long long>(frames));

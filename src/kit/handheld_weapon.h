@@ -43,7 +43,7 @@ class HandheldWeapon : public Component {
   };
   // The start every weapon shares: the player, its own audio source when the record names
   // none, the pool of impact marks, and the arms hidden until the first take-out.
-  void StartItem(Ref<AudioSource>& source, const Ref<Animation>& arms, std::span<const Ref<GameObject>> impacts,
+  void StartItem(Ref<AudioSource>& source, const Ref<Animation>& arms, std::span<const Ref<GameObject>> prototypes,
                  int copiesPerKind, float lifetime);
   void StartTakeOut(Switch s);
   void StartPutAway(Switch s);

@@ -135,7 +135,7 @@ void ZUL_MeleeWeapon::Strike() {
 void ZUL_MeleeWeapon::_DrawMelee() {
   Animations.state_Undraw = false;
   StartTakeOut({&Animations.AnimationsSource, &Animations.anim_Draw, &Sounds.sfx_Draw, &Sounds.sfx_audioSource,
-                SoundVolume(), &Animations.state_Draw});
+                Sounds.sfx_Volume, &Animations.state_Draw});
 }
 
 void ZUL_MeleeWeapon::_UndrawMelee() {
@@ -144,7 +144,7 @@ void ZUL_MeleeWeapon::_UndrawMelee() {
   Animations.state_Attack1 = Animations.state_Attack2 = false;
   Animations.state_Draw = false;
   StartPutAway({&Animations.AnimationsSource, &Animations.anim_Undraw, &Sounds.sfx_Undraw, &Sounds.sfx_audioSource,
-                SoundVolume(), &Animations.state_Undraw});
+                Sounds.sfx_Volume, &Animations.state_Undraw});
 }
 
 void ZUL_MeleeWeapon::OnDisable() {
@@ -155,6 +155,6 @@ void ZUL_MeleeWeapon::OnDisable() {
 
 void ZUL_MeleeWeapon::PlayClip(const std::string& name) { PlayArmsClip(Animations.AnimationsSource, name); }
 
-void ZUL_MeleeWeapon::PlaySound(const ResourceRef& clip) { PlayOn(Sounds.sfx_audioSource, clip, SoundVolume()); }
+void ZUL_MeleeWeapon::PlaySound(const ResourceRef& clip) { PlayOn(Sounds.sfx_audioSource, clip, Sounds.sfx_Volume); }
 
 }  // namespace gh

@@ -89,8 +89,6 @@ class ZUL_MeleeWeapon : public HandheldWeapon {
   void FollowMotion();
   void PlayClip(const std::string& name);
   void PlaySound(const ResourceRef& clip);
-  // sfx_Volume, or full volume when the record leaves it at 0.
-  float SoundVolume() const { return Sounds.sfx_Volume > 0 ? Sounds.sfx_Volume : 1; }
   bool Ready() const { return inHand && !drawing && !puttingAway && !attacking; }
 
   Ref<ZUL_Stamina> stamina;

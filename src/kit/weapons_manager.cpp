@@ -53,14 +53,8 @@ void ZUL_WeaponsManager::OnDisable() {
   // hand (it shows itself from the start of its take-out).
   if (switching) {
     switching = false;
-    if (GameObject* item = comingOut_.get()) {
-      activeSlot = item;
-      usingItem = true;
-      activeItemSlot = comingOutSlot_;
-      activeItemType = comingOutType_;
-    } else {
-      Empty();
-    }
+    if (comingOut_) HoldComingOut();
+    else Empty();
   }
   comingOut_ = nullptr;
   hitCount_ = 0;
@@ -178,12 +172,7 @@ void ZUL_WeaponsManager::undrawItem(int changeTo) {
     // the running switch gives way, else its end would record an item the player no longer
     // has; an item already coming out is the one to put away.
     StopSequence(switchRun_);
-    if (GameObject* item = comingOut_.get()) {
-      activeSlot = item;
-      activeItemType = comingOutType_;
-      activeItemSlot = comingOutSlot_;
-    }
-    comingOut_ = nullptr;
+    HoldComingOut();
   }
   KeepSwitch(StartSequence(UndrawSequence(changeTo)));
 }
@@ -191,6 +180,16 @@ void ZUL_WeaponsManager::undrawItem(int changeTo) {
 void ZUL_WeaponsManager::drawItem(int changeTo) {
   if (!gameObject().activeInHierarchy()) return;
   KeepSwitch(StartSequence(DrawSequence(changeTo)));
+}
+
+// The item whose take-out has begun counts as in hand: it shows itself from that start.
+void ZUL_WeaponsManager::HoldComingOut() {
+  if (GameObject* item = comingOut_.get()) {
+    activeSlot = item;
+    activeItemSlot = comingOutSlot_;
+    activeItemType = comingOutType_;
+  }
+  comingOut_ = nullptr;
 }
 
 // A put-away with nothing in hand hands over to the take-out within its first step, so the

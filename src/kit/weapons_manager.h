@@ -78,6 +78,8 @@ class ZUL_WeaponsManager : public Component {
   Ref<GameObject> SlotObject(int n) const;
   // Keeps the handle of the switch sequence now running (a finished one is not kept).
   void KeepSwitch(SequenceHandle run);
+  // Records the item whose take-out was cut short as the one in hand.
+  void HoldComingOut();
   // Re-reads the parts of the item in hand when `activeSlot` names another object.
   void CacheHeld();
   // How long the item object's put-away clip lasts, and tells it to put itself away.

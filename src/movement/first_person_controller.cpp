@@ -11,9 +11,6 @@
 #include "src/movement/stamina.h"
 #include "src/platform/animation.h"
 
-#include <cstdlib>
-#define PROBE_ORIGIN (std::getenv("PCENTRE") ? t.TransformPoint(cc->center) : t.position())
-#define PROBE_FILTER (!std::getenv("PNOFILTER"))
 namespace gh {
 
 namespace {
@@ -263,8 +260,9 @@ void FirstPersonController::ClimbLadder() {
   const float down = pitch <= climbDownThreshold ? -1.0f : 1.0f;
   const Vector3 climb = climbDirection.normalized() * (m_Input.y * down);
   const Vector3 lateral = transform().TransformDirection(Vector3{m_Input.x, 0, m_Input.y});
+  // Only the walking move records the sides touched (they gate pushing loose bodies).
   if (CharacterController* cc = m_CharacterController.get())
-    m_CollisionFlags = cc->Move((climb + lateral) * (climbSpeed * e.time().deltaTime()));
+    cc->Move((climb + lateral) * (climbSpeed * e.time().deltaTime()));
 
   AudioSource* source = m_AudioSource.get();
   if (m_Input.y == 1 && source && !source->isPlaying() && e.time().time >= playTime && !m_LadderSounds.empty()) {
@@ -292,17 +290,13 @@ void FirstPersonController::FixedUpdate() {
   if (!m_onLadder && cc) {
     Transform& t = transform();
     Vector3 desired = t.forward() * m_Input.y + t.right() * m_Input.x;
-    // Follow the slope underfoot so walking down it does not bounce. A ledge's edge met by
-    // the sphere gives a normal steeper than any walkable slope; following it would slow the
-    // player to a halt on the edge of a drop, so such normals are not followed.
+    // Follow the slope underfoot so walking down it does not bounce. The sphere sweeps from
+    // the capsule's centre to just below its foot (the player's origin is at its feet), so it
+    // meets the ground from above and never starts inside it.
     if (Physics* physics = engine().services().physics) {
       RaycastHit ground;
-      // From the player's position (the feet on the player template). A sweep begun at the
-      // capsule's centre starts deep inside the player's own capsule and costs over twice the
-      // whole step.
-      if (physics->SphereCast(PROBE_ORIGIN, cc->radius, Vector3::down(), &ground, cc->height * 0.5f, kAllLayers,
-                              QueryTriggers::Ignore) &&
-          (!PROBE_FILTER || ground.normal.y >= std::cos(cc->slopeLimit * mathf::kDeg2Rad)))
+      if (physics->SphereCast(t.TransformPoint(cc->center), cc->radius, Vector3::down(), &ground, cc->height * 0.5f,
+                              kAllLayers, QueryTriggers::Ignore))
         desired = Vector3::ProjectOnPlane(desired, ground.normal);
     }
     desired = desired.normalized();

@@ -243,6 +243,14 @@ TEST_F(HouseTest, BasementIsOneWalkableFloorUnderTheHatch) {
   float d = 0;
   ASSERT_NE(Below({0, 1, -5.45f}, 10, &d), nullptr);
   EXPECT_NEAR(1 - d, -3.2f, 0.01f);
+  // The climber is held front and back all the way up (the ladder moves him forward as well
+  // as up): the backboard to the north, the south wall behind; above the rim, floor ahead.
+  for (float y : {-3.0f, -2.0f, -1.0f, -0.3f}) {
+    Vector3 climber{0, y, -5.35f};
+    EXPECT_LT(Clear(climber, Vector3(0, 0, 1), 2), 0.6f) << y;
+    EXPECT_LT(Clear(climber, Vector3(0, 0, -1), 2), 0.6f) << y;
+  }
+  EXPECT_NE(Below({0, 0.5f, -4.6f}, 0.6f), nullptr);
 }
 
 TEST_F(HouseTest, PlayerStartHasTwoMetresOfClearRunnableFloor) {

@@ -411,5 +411,22 @@ TEST_F(InventoryPickup, MarkerHighlightsItsMaterialWhileAimedAt) {
   EXPECT_EQ(mesh.material.color, Color(0.2f, 0.2f, 0.2f, 1));
 }
 
+// A player who died reading a note or with the screen open must not leave the next scene's kit
+// silenced: the raycaster and the manager clear the states when they set up.
+TEST_F(InventoryWorld, ANewSceneStartsWithNoStateLeftByTheLast) {
+  BuildScene(kInventoryWorld);
+  ZUL_RaycastManager::ExaminingObject = true;
+  ZUL_RaycastManager::ReadingPaper = true;
+  ZUL_RaycastManager::UsingSecurityCam = true;
+  ZUL_RaycastManager::raycastingObj = true;
+  ZUL_InventoryManager::inventoryOpen = true;
+  Frames(1);
+  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_FALSE(ZUL_RaycastManager::ReadingPaper);
+  EXPECT_FALSE(ZUL_RaycastManager::UsingSecurityCam);
+  EXPECT_FALSE(ZUL_RaycastManager::raycastingObj);
+  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+}
+
 }  // namespace
 }  // namespace gh::test

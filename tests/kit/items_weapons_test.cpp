@@ -363,6 +363,32 @@ TEST_F(ItemsWeaponsTest, InaccuracyGrowsWhileFiringAndSettlesAtRest) {
   EXPECT_FLOAT_EQ(gun->Accuracy.baseInaccuracy, 1.5f) << "from the hip it is at least the hip base";
 }
 
+// The inaccuracy really turns the shots: at a thin post 10 m ahead, shots from the hip at 5
+// degrees mostly miss, aimed ones (0.005 degrees) all hit.
+TEST_F(ItemsWeaponsTest, ShotsScatterByTheCurrentInaccuracy) {
+  GameObject& post = target->gameObject();
+  post.GetComponent<BoxCollider>()->size = Vector3(0.1f, 0.1f, 0.2f);
+  post.transform().SetPosition(Vector3(0, 1.6f, 10));
+  engine->services().physics->SyncTransforms();
+  gun->Accuracy.baseInaccuracyHIP = 5;
+  gun->Accuracy.inaccuracyIncreaseOverTime = 0;  // each stance keeps its base while firing
+  gun->fireRate = 0;
+  gun->bulletsLeft = 1000;
+  TakeOut(*gun, &ZUL_FireWeapon::DrawGun);
+  constexpr int kShots = 40;
+  for (int i = 0; i < kShots; ++i) ASSERT_TRUE(gun->Fire());
+  const int hipHits = target->hits;
+  EXPECT_LT(hipHits, kShots / 2) << "from the hip most shots pass the post";
+
+  engine->input().SetButton("Aim", true);
+  Run(2.5f);  // settles to the aimed base
+  ASSERT_TRUE(gun->aiming);
+  ASSERT_FLOAT_EQ(gun->Accuracy.baseInaccuracy, 0.005f);
+  for (int i = 0; i < kShots; ++i) ASSERT_TRUE(gun->Fire());
+  EXPECT_EQ(target->hits - hipHits, kShots) << "aimed, every shot hits";
+  engine->input().SetButton("Aim", false);
+}
+
 TEST_F(ItemsWeaponsTest, AimingDrivesTheViewZoom) {
   TakeOut(*gun, &ZUL_FireWeapon::DrawGun);
   engine->input().SetButton("Aim", true);

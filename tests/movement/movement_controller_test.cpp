@@ -1,6 +1,8 @@
 // The movement controller: speeds and the run gate, ladders, crouching and crouch zones,
 // step sounds, ground types, hiding zones and pushing loose bodies.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@ class MovementControllerTest : public MovementTest {
     input().SetAxis("Horizontal", 0);
     input().SetButton("Run", false);
     input().SetButton("Crouch", false);
+  }
+  // The step clips the headless audio is playing now.
+  std::vector<std::string> SoundingSteps() {
+    std::vector<std::string> out;
+    auto& backend = static_cast<NullAudioBackend&>(engine->services().audio->backend());
+    for (std::size_t i = 0; const NullAudioBackend::Voice* v = backend.LiveVoice(i); ++i)
+      if (v->clip && v->clip->name.starts_with("step_")) out.push_back(v->clip->name);
+    return out;
   }
   // Onto the ladder from its foot, then up to about `y`.
   void ClimbTo(float y) {
@@ -97,6 +107,39 @@ TEST_F(MovementControllerTest, OnALadderRunningIsBarredAndTheClimbIgnoresRun) {
   EXPECT_FALSE(fpc->m_CanRun);
   EXPECT_FALSE(fpc->isRunning);
   EXPECT_NEAR((position().y - y0) / (12.0f / 60), 3, 0.2f) << "climbSpeed per second";
+}
+
+TEST_F(MovementControllerTest, WalkingFollowsTheSlopeUnderfoot) {
+  // A 20-degree ramp rising toward +Z: along the slope the direction is projected onto it, so
+  // only its horizontal share of the speed moves the player across the map.
+  BuildScene(R"({ "objects": [ { "name": "Ramp", "tag": "Wood", "position": [26, 0, 0], "rotation": [-20, 0, 0],
+    "components": [ { "type": "BoxCollider", "fields": { "size": [6, 1, 20] } } ] } ] })");
+  const float alongSlope = 2 * std::cos(20 * mathf::kDeg2Rad);
+  struct Case {
+    const char* what;
+    Vector3 at;
+    float horizontal, vertical;
+    float speed;
+  };
+  const Case cases[] = {
+      {"flat floor", {0, 0.05f, 0}, 0, 1, 2},
+      {"up the ramp", {26, 1, 0}, 0, 1, alongSlope},
+      {"down the ramp", {26, 1, 0}, 0, -1, alongSlope},
+      {"across the ramp", {26, 1, 0}, 1, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Release();
+    Settle(c.at);
+    Frames(20);
+    ASSERT_TRUE(cc->isGrounded());
+    input().SetAxis("Horizontal", c.horizontal);
+    input().SetAxis("Vertical", c.vertical);
+    Frames(10);
+    EXPECT_NEAR(HorizontalMove(), c.speed, 0.01f);
+    EXPECT_TRUE(cc->isGrounded());
+  }
+  Release();
 }
 
 TEST_F(MovementControllerTest, WalksOffALedgeAndFalls) {
@@ -336,6 +379,9 @@ TEST_F(MovementControllerTest, StepClipsNeverRepeatTwiceInARow) {
       if (fpc->m_NextStep != next) {
         next = fpc->m_NextStep;
         played.push_back(fpc->m_FootstepSounds[0].name);
+        // What the headless audio was told to play is the clip now at index 0 (the steps come
+        // further apart than a step clip lasts, so only the new one sounds).
+        EXPECT_EQ(SoundingSteps(), std::vector<std::string>{played.back()}) << "step " << played.size();
       }
     }
     ASSERT_GE(played.size(), 30u);

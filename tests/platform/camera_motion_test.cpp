@@ -67,7 +67,7 @@ TEST(LandingBob, ZeroDurationEndsWithoutDividingByZero) {
   EXPECT_FLOAT_EQ(offsets[1], 0);
 }
 
-TEST(MotionCurve, InterpolatesBetweenKeysAndHoldsTheEnds) {
+TEST(CameraMotionCurve, InterpolatesBetweenKeysAndHoldsTheEnds) {
   struct Case {
     std::vector<Vector2> keys;
     float t, want;
