@@ -292,11 +292,13 @@ void FirstPersonController::FixedUpdate() {
     Vector3 desired = t.forward() * m_Input.y + t.right() * m_Input.x;
     // Follow the slope underfoot so walking down it does not bounce. The sphere sweeps from
     // the capsule's centre to just below its foot (the player's origin is at its feet), so it
-    // meets the ground from above and never starts inside it.
+    // meets the ground from above and never starts inside it. (A sweep from the feet is cheaper
+    // but starts in the floor, and at a ledge's edge finds normals steep enough to stall the
+    // player at a drop.)
     if (Physics* physics = engine().services().physics) {
       RaycastHit ground;
       if (physics->SphereCast(t.TransformPoint(cc->center), cc->radius, Vector3::down(), &ground, cc->height * 0.5f,
-                              kAllLayers, QueryTriggers::Ignore))
+                              kAllLayers, QueryTriggers::Ignore, &gameObject()))
         desired = Vector3::ProjectOnPlane(desired, ground.normal);
     }
     desired = desired.normalized();

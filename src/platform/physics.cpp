@@ -432,14 +432,14 @@ int Physics::RaycastAll(Vector3 origin, Vector3 direction, std::span<RaycastHit>
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hit, float maxDistance,
-                         int layerMask, QueryTriggers triggers) {
+                         int layerMask, QueryTriggers triggers, const GameObject* ignore) {
   if (!CheckRay("SphereCast", origin, direction, maxDistance)) return false;
   if (!Finite(radius) || radius <= 0) {
     engine_.LogWarning("Physics: ignored SphereCast from " + VectorText(origin) + ": radius " + FormatFloat(radius) +
                        " is not a positive number");
     return false;
   }
-  return DoSphereCast(origin, radius, direction, maxDistance, layerMask, HitTriggers(triggers), hit);
+  return DoSphereCast(origin, radius, direction, maxDistance, layerMask, HitTriggers(triggers), ignore, hit);
 }
 
 int Physics::OverlapSphere(Vector3 center, float radius, std::span<Collider*> out, int layerMask,

@@ -275,9 +275,11 @@ class Physics {
   int RaycastAll(Vector3 origin, Vector3 direction, std::span<RaycastHit> out, float maxDistance = kInfinity,
                  int layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
   // A sphere of `radius` swept from origin along direction; the first collider it meets.
+  // Colliders of `ignore` (the caller's own object, e.g. a player sweeping from inside its
+  // capsule) are left out before any shape test.
   bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hit,
                   float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
-                  QueryTriggers triggers = QueryTriggers::UseGlobal);
+                  QueryTriggers triggers = QueryTriggers::UseGlobal, const GameObject* ignore = nullptr);
   // Colliders overlapping the sphere (by their shapes), in creation order, into `out`;
   // returns how many were written (at most out.size()).
   int OverlapSphere(Vector3 center, float radius, std::span<Collider*> out,
@@ -317,7 +319,7 @@ class Physics {
   virtual int DoRaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                            bool hitTriggers, std::span<RaycastHit> out) = 0;
   virtual bool DoSphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                            int layerMask, bool hitTriggers, RaycastHit* hit) = 0;
+                            int layerMask, bool hitTriggers, const GameObject* ignore, RaycastHit* hit) = 0;
   virtual int DoOverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers,
                               std::span<Collider*> out) = 0;
   virtual void GravityChanged() {}

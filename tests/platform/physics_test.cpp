@@ -168,6 +168,17 @@ TEST_F(PhysicsTest, SphereCastHitsWhatAThinRayPassesBy) {
   EXPECT_LT(hit.distance, 5);
 }
 
+TEST_F(PhysicsTest, SphereCastLeavesOutTheObjectItIsToldToIgnore) {
+  GameObject& near = Box("Near", {0, 0, 2}, {2, 2, 0.2f});
+  Box("Far", {0, 0, 6}, {2, 2, 0.2f});
+  RaycastHit hit;
+  ASSERT_TRUE(physics->SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, &hit, 10));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Near");
+  ASSERT_TRUE(physics->SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, &hit, 10, kAllLayers, QueryTriggers::UseGlobal, &near));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Far");
+  EXPECT_GT(hit.distance, 5);
+}
+
 TEST_F(PhysicsTest, OverlapSphereTestsShapesNotBoxesAndReportsInCreationOrder) {
   GameObject& turned = Box("Turned", {0, 0, 0}, {1, 1, 1});
   turned.transform().SetEulerAngles({0, 45, 0});

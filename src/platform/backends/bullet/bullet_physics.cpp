@@ -428,8 +428,8 @@ class BulletPhysics final : public Physics, public EngineService {
   }
 
   bool DoSphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, int layerMask,
-                    bool hitTriggers, RaycastHit* hit) override {
-    QueryFilter f{static_cast<std::uint32_t>(layerMask), hitTriggers};
+                    bool hitTriggers, const GameObject* ignore, RaycastHit* hit) override {
+    QueryFilter f{static_cast<std::uint32_t>(layerMask), hitTriggers, ignore};
     btSphereShape sphere(radius);
     RaycastHit h;
     if (!Sweep(sphere, origin, direction, maxDistance, f, false, h)) return false;
