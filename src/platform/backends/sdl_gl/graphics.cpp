@@ -322,6 +322,11 @@ class GlRenderer final : public Renderer, public EngineService {
   std::vector<Light*> lights_;
   std::vector<LineRenderer*> lineRenderers_;
   std::vector<Draw> draws_;
+  struct LightPick {
+    const Light* light;
+    float distance;  // squared; directional lights -1
+  };
+  std::vector<LightPick> litBy_;
   std::vector<Instance> instances_;
   GLuint instanceVbo_ = 0;
   void UploadInstances();
@@ -671,11 +676,25 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
   glUniform3f(uFog_, rs.fog ? 1.0f : 0.0f, rs.fogStartDistance, rs.fogEndDistance);
   glUniform3f(uFogColor_, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
 
+  // The shader takes 8 lights: directional ones first, then the nearest to the camera, so a
+  // house full of lamps never drops the flashlight in the player's hand.
+  litBy_.clear();
+  for (const Light* l : lights_) {
+    if (!(cam.cullingMask & (1 << l->gameObject().layer())) && l->type != LightType::Directional) continue;
+    float d = l->type == LightType::Directional ? -1.0f : (l->transform().position() - ct.position()).sqrMagnitude();
+    litBy_.push_back({l, d});
+  }
+  if (litBy_.size() > 8) {
+    std::nth_element(litBy_.begin(), litBy_.begin() + 8, litBy_.end(),
+                     [](const LightPick& a, const LightPick& b) {
+                       return a.distance != b.distance ? a.distance < b.distance : a.light->id() < b.light->id();
+                     });
+    litBy_.resize(8);
+  }
   float pos[8][4], dir[8][4], col[8][4];
   int n = 0;
-  for (const Light* l : lights_) {
-    if (n == 8) break;
-    if (!(cam.cullingMask & (1 << l->gameObject().layer())) && l->type != LightType::Directional) continue;
+  for (const LightPick& pick : litBy_) {
+    const Light* l = pick.light;
     const Transform& lt = l->transform();
     Vector3 p = lt.position(), f = lt.forward();
     pos[n][0] = p.x; pos[n][1] = p.y; pos[n][2] = p.z; pos[n][3] = static_cast<float>(static_cast<int>(l->type));
