@@ -12,6 +12,6 @@ run() {
   ctest --test-dir "$dir" --output-on-failure -j "$(jobs)"
 }
 echo "== normal build =="
-run build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run build/test -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 echo "== sanitizer build =="
 run build/asan -DCMAKE_BUILD_TYPE=Debug -DGH_SANITIZE=ON -DGH_BENCH=OFF
