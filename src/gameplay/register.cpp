@@ -4,6 +4,7 @@
 #include "src/gameplay/damage_trigger.h"
 #include "src/gameplay/game_play_controller.h"
 #include "src/gameplay/gameplay_screens_handler.h"
+#include "src/gameplay/mission_start.h"
 #include "src/gameplay/player_health.h"
 #include "src/kit/gui_references.h"
 #include "src/monetisation/ad_initializer.h"
@@ -17,6 +18,7 @@ void RegisterGameplayComponents(ClassRegistry& registry) {
   registry.Register<ZUL_DamageTrigger>("ZUL_DamageTrigger");
   registry.Register<GamePlayController>("GamePlayController");
   registry.Register<GameplayScreensHandler>("GameplayScreensHandler");
+  registry.Register<MissionStart>("MissionStart");
   registry.Register<AdInitializer>("AdInitializer");
 }
 
