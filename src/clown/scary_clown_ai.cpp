@@ -234,7 +234,17 @@ void ScaryClownAI::SyncAnimation() {
 bool ScaryClownAI::TestDestinationReach() {
   NavMeshAgent* agent = Agent.get();
   if (!agent) return false;
-  if (Vector3::Distance(agent->destination(), transform().position()) > agent->stoppingDistance) return false;
+  float distance = Vector3::Distance(agent->destination(), transform().position());
+  if (agent->pathStatus() == NavPathStatus::Partial) {
+    // A destination off the reachable mesh is measured to the end of the partial path: standing
+    // there is as close as the clown gets, so it arrives instead of waiting for good. While it
+    // still sees the player it stays there watching; giving up then would restart the pursuit
+    // (and its sting) on the same frame's sighting, every frame.
+    const RayofSight* sight = Sight.get();
+    if (isFollowingPlayer() && sight && sight->isInSight) return false;
+    distance = agent->remainingDistance();
+  }
+  if (distance > agent->stoppingDistance) return false;
   return !agent->hasPath() || agent->velocity().sqrMagnitude() == 0;
 }
 

@@ -1,5 +1,7 @@
 #include "src/gameplay/gameplay_screens_handler.h"
 
+#include "src/kit/pause_menu.h"
+
 namespace gh {
 
 Ref<GameplayScreensHandler> GameplayScreensHandler::Instance;
@@ -36,6 +38,10 @@ void GameplayScreensHandler::LevelDidFailed() {
   GameObject* screen = handler->GFScreen.get();
   if (screen && screen->activeSelf()) return;
   if (screen) screen->SetActive(true);
+  // A pause taken before the failure ends here: resuming it later would run the game on at
+  // full speed behind this screen.
+  if (ZUL_PauseMenu::GamePaused)
+    if (auto* menu = handler->engine().FindObjectOfType<ZUL_PauseMenu>(true)) menu->GiveWayToScreen();
   handler->engine().time().timeScale = kScreenTimeScale;
 }
 

@@ -18,7 +18,7 @@ class GameplayScreensHandler : public Component {
   // The scene's handler, set before its first frame; the static operations act on it.
   static Ref<GameplayScreensHandler> Instance;
 
-  // The level is lost: shows the failure screen (once) and slows time to 0.01.
+  // The level is lost: shows the failure screen (once), ends an active pause and slows time to 0.01.
   static void LevelDidFailed();
   void LevelDidFailedNonStatic() { LevelDidFailed(); }
 

@@ -97,6 +97,14 @@ void ZUL_FireWeapon::Update() {
   FollowMotion();
 }
 
+void ZUL_FireWeapon::NameClips() {
+  const FireWeapon_Animations& an = Animations;
+  loops_.Name(an.anim_Walk, an.anim_Run, an.anim_Idle);
+  emptyLoops_.Name(an.anim_WalkEmpty, an.anim_RunEmpty, an.anim_IdleEmpty);
+  fireClip_ = AnimationClipHandle(an.anim_Fire);
+  fireLastClip_ = AnimationClipHandle(an.anim_FireLast);
+}
+
 void ZUL_FireWeapon::FollowMotion() {
   FireWeapon_Animations& an = Animations;
   if (!Ready() || engine().time().time < busyUntil) return;
@@ -108,13 +116,10 @@ void ZUL_FireWeapon::FollowMotion() {
   an.state_WalkEmpty = empty && m == ArmMotion::Walk;
   an.state_RunEmpty = empty && m == ArmMotion::Run;
   an.state_IdleEmpty = empty && m == ArmMotion::Idle;
+  // The empty magazine's own loop when the arms have it.
   Animation* a = an.weaponAnim.get();
-  auto pick = [&](const std::string& full, const std::string& dry) -> const std::string& {
-    return empty && a && a->State(dry) ? dry : full;
-  };
-  LoopArms(an.weaponAnim, m == ArmMotion::Run    ? pick(an.anim_Run, an.anim_RunEmpty)
-                          : m == ArmMotion::Walk ? pick(an.anim_Walk, an.anim_WalkEmpty)
-                                                 : pick(an.anim_Idle, an.anim_IdleEmpty));
+  const AnimationClipHandle& dry = emptyLoops_.For(m);
+  LoopArms(an.weaponAnim, empty && a && a->State(dry) ? dry : loops_.For(m));
 }
 
 bool ZUL_FireWeapon::Fire() {
@@ -128,7 +133,7 @@ bool ZUL_FireWeapon::Fire() {
   }
   --bulletsLeft;
   ++shotsFired;
-  const std::string& fireClip = bulletsLeft == 0 ? Animations.anim_FireLast : Animations.anim_Fire;
+  const AnimationClipHandle& fireClip = bulletsLeft == 0 ? fireLastClip_ : fireClip_;
   PlayArmsClip(Animations.weaponAnim, fireClip, true);
   busyUntil = now + ClipSeconds(engine(), Animations.weaponAnim, fireClip);
   PlaySound(Sounds.soundFire, fireVolume);

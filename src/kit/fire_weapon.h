@@ -127,10 +127,14 @@ class ZUL_FireWeapon : public HandheldGun {
 
  private:
   Sequence ReloadSteps();
+  void NameClips() override;
   void FollowMotion();
   void PlayClip(const std::string& name);
   void PlaySound(const ResourceRef& clip, float volume = 1);
   bool Ready() const { return inHand && !drawing && !puttingAway && !reloading; }
+
+  ArmLoops loops_, emptyLoops_;  // loaded, and with the magazine empty
+  AnimationClipHandle fireClip_, fireLastClip_;
 
   double nextFireTime = 0;
   SequenceHandle reloadRun;

@@ -71,6 +71,9 @@ void ZUL_Flashlight::Start() {
   _60percent = ImageOf(engine(), "60%");
   _80percent = ImageOf(engine(), "80%");
   _100percent = ImageOf(engine(), "100%");
+  loops_.Name(Animations.anim_Walk, Animations.anim_Run, Animations.anim_Idle);
+  draw_ = AnimationClipHandle(Animations.anim_Draw);
+  undraw_ = AnimationClipHandle(Animations.anim_Undraw);
   DrawLenght = ClipSeconds(engine(), Animations.AnimationsSource, Animations.anim_Draw);
   UndrawLenght = ClipSeconds(engine(), Animations.AnimationsSource, Animations.anim_Undraw);
   if (Light* l = lightSource.get()) baseIntensity = l->intensity;
@@ -155,11 +158,11 @@ void ZUL_Flashlight::ArmFlags() {
 
 void ZUL_Flashlight::PlayArms() {
   const Flashlight_Animations& an = Animations;
-  if (an.state_Walk) LoopArms(an.AnimationsSource, an.anim_Walk);
-  if (an.state_Run) LoopArms(an.AnimationsSource, an.anim_Run);
-  if (an.state_Idle) LoopArms(an.AnimationsSource, an.anim_Idle);
-  if (an.state_Draw) PlayArmsClip(an.AnimationsSource, an.anim_Draw);
-  if (an.state_Undraw) PlayArmsClip(an.AnimationsSource, an.anim_Undraw);
+  if (an.state_Walk) LoopArms(an.AnimationsSource, loops_.walk);
+  if (an.state_Run) LoopArms(an.AnimationsSource, loops_.run);
+  if (an.state_Idle) LoopArms(an.AnimationsSource, loops_.idle);
+  if (an.state_Draw) PlayArmsClip(an.AnimationsSource, draw_);
+  if (an.state_Undraw) PlayArmsClip(an.AnimationsSource, undraw_);
 }
 
 void ZUL_Flashlight::DrawFlashlight() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/kit/item_helpers.h"
 #include "src/platform/animation.h"
 #include "src/platform/audio.h"
 #include "src/platform/render.h"
@@ -85,6 +86,8 @@ class ZUL_Flashlight : public Component {
   Ref<Image> icon_;       // on BatteryIcon
   Ref<FirstPersonController> mover_;  // on Player: the arms follow its walking and running
   Ref<CharacterController> body_;
+  ArmLoops loops_;  // the clips the frame plays, named at the start
+  AnimationClipHandle draw_, undraw_;
 };
 
 }  // namespace gh

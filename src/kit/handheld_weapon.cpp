@@ -10,6 +10,7 @@ namespace gh {
 void HandheldWeapon::Awake() {
   applyDamage_ = engine().registry().Intern("ApplyDamage");
   hitMarker_ = engine().registry().Intern("HitMarker");
+  NameClips();
 }
 
 void HandheldWeapon::OnDestroy() { impacts.Clear(); }
@@ -25,6 +26,7 @@ void HandheldWeapon::GetPlayer() {
 
 void HandheldWeapon::StartItem(Ref<AudioSource>& source, const Ref<Animation>& arms,
                                std::span<const Ref<GameObject>> prototypes, int copiesPerKind, float lifetime) {
+  NameClips();
   GetPlayer();
   if (!source) source = gameObject().GetComponent<AudioSource>();
   impacts.Build(engine(), prototypes, copiesPerKind, lifetime);

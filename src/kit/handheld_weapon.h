@@ -63,6 +63,9 @@ class HandheldWeapon : public Component {
   const Transform& View() const { return aimFrom ? *aimFrom : transform(); }
   // Extra look-ups of a weapon when the player is found.
   virtual void FoundPlayer() {}
+  // Finds the handles of the clips the frame plays, from the clip fields (when the item wakes
+  // and again when it starts, after fields set by code).
+  virtual void NameClips() {}
 
   Ref<GameObject> Player;
   Ref<Transform> aimFrom;  // the main camera: shots and swings leave from the view

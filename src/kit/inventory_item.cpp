@@ -50,7 +50,9 @@ GameObject* FindDescendant(GameObject& root, std::string_view name) {
 }
 
 void ZUL_InventoryItem::GetPlayer() {
+  const GameObject* examiner = player.get();
   player = engine().Find("Player");
+  if (examined_ && player.get() != examiner) RestorePos();
   GameObject* cam = engine().FindWithTag("MainCamera");
   if (!cam) cam = engine().Find("Camera");
   mainCamera_ = cam;
@@ -98,12 +100,14 @@ void ZUL_InventoryItem::Examine() {
   startPos = transform().position();
   Update();  // the examination point as of now, even before this item's first frame
   MoveToPosition(Ref<Transform>(&transform()), endPos, MovementTime);
+  examined_ = true;
 }
 
 void ZUL_InventoryItem::RestorePos() {
   // A move still under way would carry the object off again.
   if (move_) StopSequence(move_);
   move_ = {};
+  examined_ = false;
   transform().SetPosition(startPos);
   transform().SetRotation(startRot);
 }

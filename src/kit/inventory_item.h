@@ -40,7 +40,8 @@ class ZUL_InventoryItem : public Component {
   void Examine();
   // Message "RestorePos": back where it lay.
   void RestorePos();
-  // Finds the player (object "Player") and the main camera again.
+  // Finds the player (object "Player") and the main camera again. Under examination by a
+  // player who is gone (a new one is found), the object goes back where it lay.
   void GetPlayer();
   // Moves `object` to `position` in `timeToMove` seconds, ending exactly on it.
   void MoveToPosition(Ref<Transform> object, Vector3 position, float timeToMove);
@@ -66,6 +67,7 @@ class ZUL_InventoryItem : public Component {
   Ref<GameObject> player;
   Ref<GameObject> mainCamera_;
   SequenceHandle move_;
+  bool examined_ = false;  // moved to the examination point and not restored yet
 };
 
 }  // namespace gh

@@ -126,6 +126,7 @@ void ZUL_InventoryManager::OnDestroy() {
 }
 
 void ZUL_InventoryManager::GetPlayer() {
+  const GameObject* before = Player.get();
   Player = engine().FindWithTag("Player");
   if (GameObject* player = Player.get()) {
     for (int n = 1; n <= 3; ++n)
@@ -135,6 +136,10 @@ void ZUL_InventoryManager::GetPlayer() {
   }
   weaponsManager_ = OnPlayerOrScene<ZUL_WeaponsManager>(engine(), Player.get());
   raycaster_ = OnPlayerOrScene<ZUL_RaycastManager>(engine(), Player.get());
+  // A new player (the next day) starts with the screen closed: one left open by the death
+  // would hide the HUD, silence the hand-held keys and keep the pointer free over a player who
+  // walks. Closing hands the new player its movement, view and pointer lock.
+  if (inventoryOpen && Player && Player.get() != before) CloseInventory();
 }
 
 ZUL_RaycastManager* ZUL_InventoryManager::raycaster() {

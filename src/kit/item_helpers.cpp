@@ -20,6 +20,15 @@ float ClipSeconds(Engine& engine, const Ref<Animation>& player, std::string_view
   return 0;
 }
 
+float ClipSeconds(Engine& engine, const Ref<Animation>& player, const AnimationClipHandle& clip) {
+  if (clip.empty()) return 0;
+  if (const Animation* a = player.get())
+    if (const AnimationState* s = a->State(clip)) return s->length;
+  if (AnimationSystem* system = engine.services().animation)
+    if (auto content = system->Clip(clip.name(), nullptr)) return content->length;
+  return 0;
+}
+
 void PlayArmsClip(const Ref<Animation>& player, std::string_view name, bool restart) {
   Animation* a = player.get();
   if (!a || name.empty() || !a->gameObject().activeInHierarchy()) return;
@@ -29,13 +38,28 @@ void PlayArmsClip(const Ref<Animation>& player, std::string_view name, bool rest
   if (restart) s->time = 0;
 }
 
+void PlayArmsClip(const Ref<Animation>& player, const AnimationClipHandle& clip, bool restart) {
+  Animation* a = player.get();
+  if (!a || clip.empty() || !a->gameObject().activeInHierarchy()) return;
+  AnimationState* s = a->State(clip);
+  if (!s) return;
+  a->Play(clip);
+  if (restart) s->time = 0;
+}
+
 ArmMotion PlayerArmMotion(const FirstPersonController* mover, const CharacterController* body) {
   if (!mover || KitInputBlocked()) return ArmMotion::Idle;
   if (mover->isRunning) return mover->m_CanRun ? ArmMotion::Run : ArmMotion::Walk;
   return body && body->velocity().magnitude() > 0 ? ArmMotion::Walk : ArmMotion::Idle;
 }
 
-void LoopArms(const Ref<Animation>& player, std::string_view clip) {
+void ArmLoops::Name(std::string_view walkClip, std::string_view runClip, std::string_view idleClip) {
+  walk = AnimationClipHandle(walkClip);
+  run = AnimationClipHandle(runClip);
+  idle = AnimationClipHandle(idleClip);
+}
+
+void LoopArms(const Ref<Animation>& player, const AnimationClipHandle& clip) {
   Animation* a = player.get();
   if (!a || clip.empty() || !a->gameObject().activeInHierarchy()) return;
   AnimationState* s = a->State(clip);

@@ -14,10 +14,12 @@ namespace gh {
 // Seconds of the clip `name`: from the item's animation player when it knows the clip, else
 // from the animation content itself (a player on an inactive object has not read its clips).
 float ClipSeconds(Engine& engine, const Ref<Animation>& player, std::string_view name);
+float ClipSeconds(Engine& engine, const Ref<Animation>& player, const AnimationClipHandle& clip);
 
 // Plays `name` on the player (stopping its other clips), from its start when `restart` even if
-// it is playing; nothing when there is no player or clip.
+// it is playing; nothing when there is no player or clip. The handle form is for the frame.
 void PlayArmsClip(const Ref<Animation>& player, std::string_view name, bool restart = false);
+void PlayArmsClip(const Ref<Animation>& player, const AnimationClipHandle& clip, bool restart = false);
 
 class FirstPersonController;
 
@@ -27,7 +29,16 @@ class FirstPersonController;
 enum class ArmMotion { Idle, Walk, Run };
 ArmMotion PlayerArmMotion(const FirstPersonController* mover, const CharacterController* body);
 // Cross-fades the arms into a looping clip over 0.3 s (asking again each frame is harmless).
-void LoopArms(const Ref<Animation>& player, std::string_view clip);
+void LoopArms(const Ref<Animation>& player, const AnimationClipHandle& clip);
+// The arms' walk, run and idle loops, named once (when the item wakes and starts) so that the
+// frame plays them without looking the clips up by name.
+struct ArmLoops {
+  AnimationClipHandle walk, run, idle;
+  void Name(std::string_view walkClip, std::string_view runClip, std::string_view idleClip);
+  const AnimationClipHandle& For(ArmMotion m) const {
+    return m == ArmMotion::Run ? run : m == ArmMotion::Walk ? walk : idle;
+  }
+};
 // Shows or hides the arms: the object of the item's animation player, never `item` itself
 // (an item whose arms are its own object stays where the manager can reach it).
 void ShowArms(const Ref<Animation>& arms, const GameObject& item, bool shown);

@@ -68,6 +68,8 @@ void ZUL_MeleeWeapon::Update() {
   FollowMotion();
 }
 
+void ZUL_MeleeWeapon::NameClips() { loops_.Name(Animations.anim_Walk, Animations.anim_Run, Animations.anim_Idle); }
+
 void ZUL_MeleeWeapon::FollowMotion() {
   Melee_Animations& an = Animations;
   if (!Ready()) return;
@@ -75,7 +77,7 @@ void ZUL_MeleeWeapon::FollowMotion() {
   an.state_Walk = m == ArmMotion::Walk;
   an.state_Run = m == ArmMotion::Run;
   an.state_Idle = m == ArmMotion::Idle;
-  LoopArms(an.AnimationsSource, m == ArmMotion::Run ? an.anim_Run : m == ArmMotion::Walk ? an.anim_Walk : an.anim_Idle);
+  LoopArms(an.AnimationsSource, loops_.For(m));
 }
 
 bool ZUL_MeleeWeapon::Attack() {

@@ -85,6 +85,7 @@ class ZUL_MeleeWeapon : public HandheldWeapon {
  private:
   Sequence AttackSteps(int attack);
   void FoundPlayer() override;
+  void NameClips() override;
   void Strike();
   void FollowMotion();
   void PlayClip(const std::string& name);
@@ -94,6 +95,7 @@ class ZUL_MeleeWeapon : public HandheldWeapon {
   Ref<ZUL_Stamina> stamina;
   SequenceHandle attackRun;
   InputRig::Control fireButton;
+  ArmLoops loops_;
 };
 
 }  // namespace gh

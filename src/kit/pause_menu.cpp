@@ -17,7 +17,7 @@ void ZUL_PauseMenu::Reflect(ClassBuilder<ZUL_PauseMenu>& c) {
       .privateField<&T::pausedHere>("pausedHere")
       .method<&T::Pause>("Pause").method<&T::UnPause>("UnPause").method<&T::ResumeButton>("ResumeButton")
       .method<&T::RestartButton>("RestartButton").method<&T::HomeButton>("HomeButton")
-      .method<&T::GetPlayer>("GetPlayer");
+      .method<&T::GetPlayer>("GetPlayer").method<&T::GiveWayToScreen>("GiveWayToScreen");
 }
 
 void ZUL_PauseMenu::Awake() {
@@ -71,14 +71,24 @@ void ZUL_PauseMenu::Pause() {
 
 void ZUL_PauseMenu::UnPause() {
   if (!GamePaused) return;
-  GamePaused = false;
-  pausedHere = false;
+  EndPause();
   engine().time().timeScale = 1;
-  if (ZUL_Stamina* s = stamina.get()) s->Busy(false);
-  if (PauseScreen) PauseScreen->SetActive(false);
   if (Application* app = engine().services().application; app && relockPointer_) app->SetPointerLocked(true);
   relockPointer_ = false;
   engine().Log("Game Resumed");
+}
+
+void ZUL_PauseMenu::GiveWayToScreen() {
+  if (!GamePaused) return;
+  EndPause();
+  relockPointer_ = false;
+}
+
+void ZUL_PauseMenu::EndPause() {
+  GamePaused = false;
+  pausedHere = false;
+  if (ZUL_Stamina* s = stamina.get()) s->Busy(false);
+  if (PauseScreen) PauseScreen->SetActive(false);
 }
 
 void ZUL_PauseMenu::ResumeButton() { UnPause(); }

@@ -21,6 +21,9 @@ class ZUL_PauseMenu : public Component {
 
   void Pause();
   void UnPause();
+  // Another screen (the failure screen) takes over from an active pause: the pause ends, its
+  // panel hides, but the game's speed is that screen's now and the pointer stays free for it.
+  void GiveWayToScreen();
   // The panel's buttons.
   void ResumeButton();
   void RestartButton();
@@ -42,6 +45,8 @@ class ZUL_PauseMenu : public Component {
   Ref<ZUL_Stamina> stamina;
   bool pausedHere = false;      // this menu set GamePaused
   bool relockPointer_ = false;  // the pointer was locked to the view when the pause began
+
+  void EndPause();  // flag, panel and stamina back; the time scale and pointer left to the caller
 };
 
 // The name the rest of the kit knows it by.

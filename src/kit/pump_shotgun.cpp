@@ -79,6 +79,11 @@ void ZUL_PumpShotgun::Update() {
   FollowMotion();
 }
 
+void ZUL_PumpShotgun::NameClips() {
+  loops_.Name(Animations.anim_Walk, Animations.anim_Run, Animations.anim_Idle);
+  fireClip_ = AnimationClipHandle(Animations.anim_Fire);
+}
+
 void ZUL_PumpShotgun::FollowMotion() {
   PumpShotgun_Animations& an = Animations;
   if (!Ready() || engine().time().time < busyUntil) return;
@@ -86,7 +91,7 @@ void ZUL_PumpShotgun::FollowMotion() {
   an.state_Walk = m == ArmMotion::Walk;
   an.state_Run = m == ArmMotion::Run;
   an.state_Idle = m == ArmMotion::Idle;
-  LoopArms(an.shotgunAnims, m == ArmMotion::Run ? an.anim_Run : m == ArmMotion::Walk ? an.anim_Walk : an.anim_Idle);
+  LoopArms(an.shotgunAnims, loops_.For(m));
 }
 
 bool ZUL_PumpShotgun::Fire() {
@@ -102,8 +107,8 @@ bool ZUL_PumpShotgun::Fire() {
   }
   --currentAmmo;
   ++shotsFired;
-  PlayArmsClip(Animations.shotgunAnims, Animations.anim_Fire, true);
-  busyUntil = engine().time().time + ClipSeconds(engine(), Animations.shotgunAnims, Animations.anim_Fire);
+  PlayArmsClip(Animations.shotgunAnims, fireClip_, true);
+  busyUntil = engine().time().time + ClipSeconds(engine(), Animations.shotgunAnims, fireClip_);
   PlaySound(Sounds.soundFire);
   const Transform& from = View();
   const float spread = Accuracy.baseInaccuracy + pelletSpread;

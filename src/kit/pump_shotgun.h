@@ -82,10 +82,14 @@ class ZUL_PumpShotgun : public HandheldGun {
 
  private:
   Sequence ReloadSteps();
+  void NameClips() override;
   void FollowMotion();
   void PlayClip(const std::string& name);
   void PlaySound(const ResourceRef& clip, float volume = 1);
   bool Ready() const { return inHand && !drawing && !puttingAway && !reloading && !pumping; }
+
+  ArmLoops loops_;
+  AnimationClipHandle fireClip_;
 
   double readyAt = 0;
   double pumpSoundAt = -1;

@@ -6,6 +6,7 @@
 #include "src/kit/gui_references.h"
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
+#include "src/kit/normal_door.h"
 #include "src/kit/pause_menu.h"
 #include "src/kit/view_motion.h"
 #include "src/kit/weapons_manager.h"
@@ -165,6 +166,13 @@ void ZUL_RaycastManager::Start() {
 void ZUL_RaycastManager::OnEnable() { GetPlayer(); }
 
 void ZUL_RaycastManager::OnDestroy() {
+  // The player goes away mid-examination (killed): the object goes back to where it lay
+  // instead of floating where the dead player's view held it.
+  if (reveal_) StopSequence(reveal_);
+  reveal_ = {};
+  if (ZUL_InteractObject* examined = examined_.get(); examined && !examined->gameObject().destroyed())
+    engine().SendMessage(examined->gameObject(), "RestorePos", nullptr, MessageScope::Object, false);
+  examined_ = {};
   // The states belong to this player: a new scene starts without them.
   ExaminingObject = false;
   ReadingPaper = false;
@@ -286,9 +294,30 @@ void ZUL_RaycastManager::Dispatch(ZUL_InteractObject& target) {
   if (IsExaminable(kind)) {
     if (input.GetButtonDown(viewButton_)) StartExamination(target);
     else if (input.GetButtonDown(interactButton_) && !ShouldExamineBeforePickup) Take(target);
+  } else if (kind == interactType::Door) {
+    if (auto* door = target.gameObject().GetComponent<ZUL_NormalDoor>()) UseNormalDoor(*door);
   } else if (kind == interactType::Backpack) {
     if (input.GetButtonDown(interactButton_)) TakeBackpack(target);
   }
+}
+
+// Read while held: an open door toggles each time its swing has ended, and a locked or jammed
+// one repeats its answer every frame the button stays down.
+void ZUL_RaycastManager::UseNormalDoor(ZUL_NormalDoor& door) {
+  if (furnitureRaycasted != "NormalDoor") furnitureRaycasted = "NormalDoor";
+  if (!engine().input().GetButton(interactButton_)) return;
+  if (door.TypeOfSafe == SafeMode::Open) {
+    // Not sent yet: the sound alert to the clown after a door that is not Silent (nothing to
+    // call for it exists so far).
+    if (!door.performing) engine().SendMessage(door.gameObject(), "PerformAction", nullptr, MessageScope::Object, false);
+    return;
+  }
+  Info(Translate(door.TypeOfSafe == SafeMode::Locked ? "IT'S LOCKED" : "IT'S JAMMED"));
+  const std::vector<ResourceRef>& clips = DoorGrab.Locked;
+  if (clips.empty()) return;
+  lockedDoor = clips[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(clips.size())))];
+  const Value clip(lockedDoor.name);
+  engine().SendMessage(door.gameObject(), "PlayAudioClip", &clip, MessageScope::Object, false);
 }
 
 // --- Examination ----------------------------------------------------------------------------

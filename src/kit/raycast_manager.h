@@ -19,6 +19,7 @@ namespace gh {
 class ZUL_GUIReferences;
 class ZUL_InventoryItem;
 class ZUL_InventoryManager;
+class ZUL_NormalDoor;
 class ZUL_WeaponsManager;
 class ZUL_UIFade;
 class ZUL_ExamineRotation;
@@ -117,6 +118,7 @@ class ZUL_RaycastManager : public Component {
   bool Target();  // false when the target was cleared this frame
   void ClearTarget();
   void Dispatch(ZUL_InteractObject& target);
+  void UseNormalDoor(ZUL_NormalDoor& door);  // while "Interact" is held on a hinged door
   void StartExamination(ZUL_InteractObject& target);
   void EndExamination(bool restore);
   void Take(ZUL_InteractObject& target);

@@ -260,6 +260,35 @@ AnimationState* Animation::Known(std::string_view name) {
   return s;
 }
 
+// The clip at the handle's remembered place when it still has the name, else found by name
+// (and remembered). The clips never move while they are kept, so this is one comparison
+// until they are re-read.
+template <class Self>
+auto* Animation::Resolve(Self& self, const AnimationClipHandle& handle) {
+  auto& states = self.states_;
+  using StatePtr = decltype(&states[0]);
+  if (handle.index_ < states.size() && states[handle.index_].name == handle.name_) return &states[handle.index_];
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == handle.name_) {
+      handle.index_ = i;
+      return &states[i];
+    }
+  return static_cast<StatePtr>(nullptr);
+}
+
+AnimationState* Animation::State(const AnimationClipHandle& handle) {
+  Ensure();
+  return Resolve(*this, handle);
+}
+
+const AnimationState* Animation::State(const AnimationClipHandle& handle) const { return Resolve(*this, handle); }
+
+AnimationState* Animation::Known(const AnimationClipHandle& handle) {
+  AnimationState* s = State(handle);
+  if (!s) Warn("no clip named", handle.name());
+  return s;
+}
+
 float Animation::ClipLength(std::string_view name) const {
   if (const AnimationState* s = State(name)) return s->length;
   Warn("no clip named", name);
@@ -290,37 +319,53 @@ bool Animation::Play() {
 
 bool Animation::Play(std::string_view name) {
   AnimationState* s = Known(name);
-  if (!s) return false;
+  return s && PlayState(*s);
+}
+
+bool Animation::Play(const AnimationClipHandle& handle) {
+  AnimationState* s = Known(handle);
+  return s && PlayState(*s);
+}
+
+bool Animation::PlayState(AnimationState& s) {
   for (AnimationState& o : states_)
-    if (&o != s && o.enabled) Halt(o);
-  if (!s->enabled) {
-    s->enabled = true;
-    s->time = 0;
+    if (&o != &s && o.enabled) Halt(o);
+  if (!s.enabled) {
+    s.enabled = true;
+    s.time = 0;
   }
-  s->weight = 1;
-  s->fadeTarget = 1;
-  s->fadeRate = 0;
+  s.weight = 1;
+  s.fadeTarget = 1;
+  s.fadeRate = 0;
   return true;
 }
 
 bool Animation::CrossFade(std::string_view name, float fadeLength) {
-  if (!(fadeLength > 0)) return Play(name);
   AnimationState* s = Known(name);
-  if (!s) return false;
+  return s && FadeInState(*s, fadeLength);
+}
+
+bool Animation::CrossFade(const AnimationClipHandle& handle, float fadeLength) {
+  AnimationState* s = Known(handle);
+  return s && FadeInState(*s, fadeLength);
+}
+
+bool Animation::FadeInState(AnimationState& s, float fadeLength) {
+  if (!(fadeLength > 0)) return PlayState(s);
   // A fixed rate, so that asking again every frame neither restarts nor stalls the fade.
   const float rate = 1.0f / fadeLength;
   for (AnimationState& o : states_) {
-    if (&o == s || !o.enabled) continue;
+    if (&o == &s || !o.enabled) continue;
     o.fadeTarget = 0;
     o.fadeRate = rate;
   }
-  if (!s->enabled) {
-    s->enabled = true;
-    s->time = 0;
-    s->weight = 0;
+  if (!s.enabled) {
+    s.enabled = true;
+    s.time = 0;
+    s.weight = 0;
   }
-  s->fadeTarget = 1;
-  s->fadeRate = rate;
+  s.fadeTarget = 1;
+  s.fadeRate = rate;
   return true;
 }
 
@@ -336,6 +381,12 @@ void Animation::Stop(std::string_view name) {
 bool Animation::IsPlaying(std::string_view name) const {
   const AnimationState* s = State(name);
   if (!s) Warn("no clip named", name);
+  return s && s->enabled;
+}
+
+bool Animation::IsPlaying(const AnimationClipHandle& handle) const {
+  const AnimationState* s = State(handle);
+  if (!s) Warn("no clip named", handle.name());
   return s && s->enabled;
 }
 

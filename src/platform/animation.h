@@ -220,6 +220,23 @@ struct AnimationState {
   std::size_t slot = 0;
 };
 
+// A clip of a clip player, named once (when the caller starts) for callers that play it every
+// frame. It remembers where its clip was found and checks that the clip there still has its
+// name, so it stays right when the player re-reads its clips or is used with another player;
+// only then is the clip looked for again. Not shared between threads.
+class AnimationClipHandle {
+ public:
+  AnimationClipHandle() = default;
+  explicit AnimationClipHandle(std::string_view name) : name_(name) {}
+  const std::string& name() const { return name_; }
+  bool empty() const { return name_.empty(); }
+
+ private:
+  friend class Animation;
+  std::string name_;
+  mutable std::size_t index_ = 0;  // where the clip was last found
+};
+
 class Animation final : public AnimatedComponent {
  public:
   std::string clip;                // the default clip
@@ -243,6 +260,12 @@ class Animation final : public AnimatedComponent {
 
   AnimationState* State(std::string_view name);
   const AnimationState* State(std::string_view name) const;
+  // The same by handle: for callers that play a clip every frame.
+  bool Play(const AnimationClipHandle& handle);
+  bool CrossFade(const AnimationClipHandle& handle, float fadeLength = 0.3f);
+  bool IsPlaying(const AnimationClipHandle& handle) const;
+  AnimationState* State(const AnimationClipHandle& handle);
+  const AnimationState* State(const AnimationClipHandle& handle) const;
   AnimationState* operator[](std::string_view name) { return State(name); }
   // The clip's length in seconds; 0 with a log line when there is no such clip.
   float ClipLength(std::string_view name) const;
@@ -260,6 +283,11 @@ class Animation final : public AnimatedComponent {
   bool Ensure();  // true when it (re)read the clips
   void Load();
   AnimationState* Known(std::string_view name);
+  AnimationState* Known(const AnimationClipHandle& handle);
+  template <class Self>
+  static auto* Resolve(Self& self, const AnimationClipHandle& handle);
+  bool PlayState(AnimationState& s);
+  bool FadeInState(AnimationState& s, float fadeLength);
   void Warn(std::string_view what, std::string_view name) const;
   void Halt(AnimationState& s);
   void Bind();

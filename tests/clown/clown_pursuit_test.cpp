@@ -79,6 +79,55 @@ TEST_F(ClownPursuit, AnAlertRevealsThePlayerAndTheClownWalksThereThenSearches) {
   EXPECT_TRUE(clown.ai->MoveToGO);
 }
 
+// The player on a platform the clown's mesh does not reach: the path is partial, and the clown
+// that has come to its end counts as arrived, searches and wanders on, the chase music off.
+TEST_F(ClownPursuit, AnUnreachablePlayerEndsThePursuitAtTheEndOfThePartialPath) {
+  Wall("Platform", {0, 1.5f, -12}, {6, 3, 6});
+  Build({0, 3, -12});
+  HandSight(clown);
+  Frames(1);
+  engine->SendMessage(*clown.object, "Alert");
+  Frames(1);
+  ASSERT_TRUE(clown.ai->isFollowingPlayer());
+  ASSERT_EQ(clown.agent->pathStatus(), NavPathStatus::Partial);
+  for (int i = 0; i < 60 * 15 && !Logged("Stop Following Player"); ++i) Frames(1);
+  ASSERT_TRUE(Logged("Stop Following Player"));
+  const Vector3 at = clown.object->transform().position();
+  EXPECT_NEAR(at.y, 0, 0.1f);  // still on the floor, by the platform's side
+  EXPECT_LT(Vector3::Distance({at.x, 0, at.z}, {0, 0, -12}), 5.0f);
+  EXPECT_FALSE(clown.ai->MoveToGO);
+  EXPECT_TRUE(AnimatorBool(clown, "LookArround"));
+  EXPECT_TRUE(Logged("Loop Music Stop"));
+  Run(5.1f);
+  EXPECT_TRUE(Logged("Go Away"));
+  EXPECT_TRUE(clown.ai->MoveToGO);
+}
+
+// Seen beyond a fence it cannot pass, the clown stays at the end of its partial path watching
+// the player, the chase going on (no new sting every frame); once the player is out of sight it
+// gives up and searches.
+TEST_F(ClownPursuit, AnUnreachablePlayerInSightKeepsTheClownWatchingAtThePathsEnd) {
+  Wall("Fence", {0, 0.5f, 8}, {60, 1, 0.2f});
+  Build({0, 0, 15});
+  clown.sight->InSightDistance = 30;
+  Frames(3);
+  ASSERT_TRUE(clown.ai->isFollowingPlayer());
+  ASSERT_TRUE(clown.sight->isInSight);
+  Run(10);
+  EXPECT_EQ(clown.agent->pathStatus(), NavPathStatus::Partial);
+  EXPECT_EQ(clown.agent->velocity(), Vector3());
+  EXPECT_TRUE(clown.sight->isInSight);
+  EXPECT_TRUE(clown.ai->isFollowingPlayer());
+  EXPECT_TRUE(clown.ai->isInHighAlertZone);
+  EXPECT_EQ(Count("Loop Music Play"), 1);
+  EXPECT_FALSE(Logged("Stop Following Player"));
+  clown.sight->InSightDistance = 0.5f;  // the player slips out of sight
+  Frames(3);
+  EXPECT_TRUE(Logged("Stop Following Player"));
+  EXPECT_FALSE(clown.ai->MoveToGO);
+  EXPECT_EQ(Count("Loop Music Play"), 1);
+}
+
 TEST_F(ClownPursuit, AnAlertCancelsTheSearch) {
   Build();
   Frames(1);

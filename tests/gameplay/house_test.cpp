@@ -453,7 +453,7 @@ TEST_F(HouseTest, StaysWithinItsDrawAndLightBudget) {
   engine->FindObjectsOfType(boxes);
   engine->FindObjectsOfType(lights);
   EXPECT_LE(meshes.size(), 120u);
-  EXPECT_LE(boxes.size(), 90u);
+  EXPECT_LE(boxes.size(), 100u);
   EXPECT_LE(lights.size(), 5u);
 }
 

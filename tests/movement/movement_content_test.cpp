@@ -12,6 +12,8 @@
 #include "src/movement/hiding.h"
 #include "src/movement/stamina.h"
 #include "src/platform/audio.h"
+#include "src/platform/physics.h"
+#include "src/platform/render.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {
@@ -54,6 +56,43 @@ TEST_F(MovementContentTest, GameplayPlayerBindsEverythingItLooksUp) {
   EXPECT_NE(player->GetComponent<ZUL_Hiding>(), nullptr);
   EXPECT_EQ(player->GetComponent<ZUL_Footsteps>()->currentGround, "Wood") << "the bedroom floor";
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// Crouched in the low places of the house, the view stays below their ceilings with room for
+// the camera's near clip plane and the head bob's rise, so it never renders from inside them.
+TEST_F(MovementContentTest, TheCrouchedViewStaysBelowTheLowCeilings) {
+  Load("Gameplay");
+  Frames(2);
+  GameObject* player = engine->Find("Player");
+  ASSERT_NE(player, nullptr);
+  Camera* camera = player->GetComponent<FirstPersonController>()->m_Camera.get();
+  ASSERT_NE(camera, nullptr);
+  Physics& physics = *engine->services().physics;
+  const float room = camera->nearClipPlane + 0.05f;
+  const struct {
+    const char* name;
+    Vector3 floor;  // a point on the floor of the low place
+  } places[] = {{"crawlspace", {-6.8f, -3.2f, -4.6f}}, {"under the bed", {-6.3f, 0, -5.1f}}};
+  const FirstPersonController& fpc = *player->GetComponent<FirstPersonController>();
+  const float crouchDrop = (fpc.standUpHeight - fpc.crouchHeight) * 0.5f;  // the crouched root, below the floor
+  engine->input().SetButton("Crouch", true);
+  for (const auto& place : places) {
+    // Crouched in the open first, then put into the low place.
+    player->transform().SetPosition({-6.3f, 0.05f, -3.3f});
+    engine->Teleported(*player);
+    Run(1.5f);
+    ASSERT_TRUE(fpc.crouching) << place.name;
+    player->transform().SetPosition(place.floor + Vector3(0, 0.05f - crouchDrop, 0));
+    engine->Teleported(*player);
+    Run(1);
+    physics.SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(place.floor + Vector3(0, 0.1f, 0), Vector3(0, 1, 0), &hit, 3, kDefaultRaycastLayers,
+                                QueryTriggers::Ignore))
+        << place.name;
+    EXPECT_LT(camera->transform().position().y + room, hit.point.y) << place.name;
+  }
+  engine->input().SetButton("Crouch", false);
 }
 
 TEST_F(MovementContentTest, EveryMovementClipLoadsAndGroundsHaveTwoSteps) {

@@ -446,6 +446,72 @@ TEST_F(AnimationTest, EachClipHasItsOwnSpeed) {
   EXPECT_FLOAT_EQ(p.State("AtOne")->speed, 1);
 }
 
+// A handle answers as the name does: play, cross-fade, state, unknown clips (one warning for
+// both forms of a name).
+TEST_F(AnimationTest, AClipHandleDoesWhatTheClipsNameDoes) {
+  Animation& p = MakePlayer({"AtOne", "AtThree"}, "AtOne");
+  const AnimationClipHandle one("AtOne"), three("AtThree"), nope("Nope");
+  Steps(1);
+  EXPECT_TRUE(p.IsPlaying(one));
+  EXPECT_FALSE(p.IsPlaying(three));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(p.CrossFade(three, 0.5f));
+    Steps(1);
+  }
+  EXPECT_FLOAT_EQ(p.State(one)->weight, 0.5f);
+  EXPECT_EQ(p.State(three), p.State("AtThree"));
+  EXPECT_FLOAT_EQ(PartX(p), 2);
+  ASSERT_TRUE(p.Play(one));
+  EXPECT_FALSE(p.IsPlaying(three)) << "Play stops the other clips at once";
+  ASSERT_TRUE(p.CrossFade(three, 0)) << "no fade length: played at once";
+  EXPECT_FALSE(p.IsPlaying(one));
+  const Animation& seen = p;
+  EXPECT_EQ(seen.State(three), p.State("AtThree"));
+
+  EXPECT_FALSE(p.Play(nope));
+  EXPECT_FALSE(p.CrossFade(nope, 0.5f));
+  EXPECT_FALSE(p.IsPlaying(nope));
+  EXPECT_EQ(p.State(nope), nullptr);
+  EXPECT_FALSE(p.Play("Nope"));
+  EXPECT_FALSE(p.Play(AnimationClipHandle()));
+  std::vector<std::string> w = Warnings();
+  ASSERT_EQ(w.size(), 2u) << ::testing::PrintToString(w);
+  EXPECT_NE(w[0].find("no clip named 'Nope'"), std::string::npos) << w[0];
+}
+
+// The clips are read again when the player's list changes (in another order, or without the
+// clip), and one handle may serve several players: it always names the same clip.
+TEST_F(AnimationTest, AClipHandleFollowsItsClipWhenTheClipsAreReadAgainOrThePlayerChanges) {
+  Animation& p = MakePlayer({"AtOne", "Ramp"}, "AtOne");
+  Animation& other = MakePlayer({"Ramp", "AtThree", "AtOne"}, "AtThree", "Other");
+  const AnimationClipHandle ramp("Ramp");
+  Steps(1);
+  ASSERT_TRUE(p.Play(ramp));
+  EXPECT_EQ(p.State(ramp), p.State("Ramp"));
+  ASSERT_TRUE(other.Play(ramp));
+  EXPECT_EQ(other.State(ramp), other.State("Ramp"));
+  EXPECT_FALSE(other.IsPlaying("AtThree"));
+  EXPECT_TRUE(p.IsPlaying(ramp));
+  Steps(4);
+  EXPECT_FLOAT_EQ(PartX(p), 0.5f);
+
+  p.clips = {"AtThree", "AtOne", "Ramp", "RampLoop"};  // read again at the next call
+  ASSERT_NE(p.State(ramp), nullptr);
+  EXPECT_FALSE(p.State(ramp)->enabled) << "every clip read again starts stopped";
+  ASSERT_TRUE(p.Play(ramp));
+  EXPECT_EQ(p.State(ramp), p.State("Ramp"));
+  EXPECT_FLOAT_EQ(p.State(ramp)->time, 0);
+  Steps(2);
+  EXPECT_FLOAT_EQ(PartX(p), 0.25f);
+
+  p.clips = {"AtThree"};
+  p.clip = "AtThree";
+  EXPECT_EQ(p.State(ramp), nullptr) << "a clip the player no longer has";
+  EXPECT_FALSE(p.Play(ramp));
+  EXPECT_TRUE(other.IsPlaying(ramp));
+  EXPECT_EQ(Errors(), Lines{});
+}
+
 // --- Content and lifetimes ---------------------------------------------------------------------
 
 TEST_F(AnimationTest, PlayersBuiltFromSceneFilesUseTheirFields) {
