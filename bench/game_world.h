@@ -2,13 +2,16 @@
 // A headless game for benchmarks: every game class, an engine over the real content folder,
 // an in-memory log and store, a temporary data folder and the game's services (null audio).
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>  // mkdtemp
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/grinhouse/services.h"
+#include "bench/alloc_count.h"
 #include "src/platform/engine.h"
 #include "src/platform/log.h"
 #include "src/platform/store.h"
@@ -52,5 +55,25 @@ class GameWorld {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<GameServices> services;
 };
+
+// The timed loop of a frame benchmark: one engine frame per iteration, and the heap
+// allocations those frames made, reported as "allocs_per_frame".
+struct FrameRun {
+  std::uint64_t allocations = 0;
+  std::int64_t frames = 0;
+  double perFrame() const { return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0; }
+};
+
+inline FrameRun RunFrames(benchmark::State& state, Engine& engine, float frame = 1.0f / 60) {
+  FrameRun run;
+  const std::uint64_t before = Allocations();
+  for (auto _ : state) {
+    engine.Frame(frame);
+    ++run.frames;
+  }
+  run.allocations = Allocations() - before;
+  state.counters["allocs_per_frame"] = run.perFrame();
+  return run;
+}
 
 }  // namespace gh::bench

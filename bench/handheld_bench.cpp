@@ -73,14 +73,9 @@ void BM_HandheldFiringFrame(benchmark::State& state) {
   for (int i = 0; i < 300; ++i) engine.Frame(kFrame);  // warm-up: buffers reach their size
 
   const int shotsBefore = gun->shotsFired;
-  const std::uint64_t before = bench::Allocations();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    engine.Frame(kFrame);
-    ++frames;
-  }
-  const std::uint64_t allocations = bench::Allocations() - before;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  const bench::FrameRun run = bench::RunFrames(state, engine, kFrame);
+  const std::uint64_t allocations = run.allocations;
+  const std::int64_t frames = run.frames;
   state.counters["shots_per_frame"] = static_cast<double>(gun->shotsFired - shotsBefore) / static_cast<double>(frames);
   state.counters["hit_marker"] = manager->hitAlpha();
   if (hits.taken <= 0) state.SkipWithError("no shot hit the target");

@@ -96,16 +96,7 @@ void BM_InventoryOpenFilled(benchmark::State& state) {
     state.SkipWithError("the inventory world could not be built");
     return;
   }
-  const std::uint64_t before = bench::Allocations();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    w.engine->Frame(kFrame);
-    ++frames;
-  }
-  const std::uint64_t allocs = bench::Allocations() - before;
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames > 0 ? frames : 1));
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs));
+  state.counters["allocs"] = static_cast<double>(bench::RunFrames(state, *w.engine, kFrame).allocations);
   if (!ZUL_InventoryManager::inventoryOpen) state.SkipWithError("the screen closed during the run");
 }
 BENCHMARK(BM_InventoryOpenFilled);
@@ -135,16 +126,7 @@ void BM_InventoryAimingAtItem(benchmark::State& state) {
     state.SkipWithError(err.empty() ? "the item is not aimed at" : err.c_str());
     return;
   }
-  const std::uint64_t before = bench::Allocations();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    w.engine->Frame(kFrame);
-    ++frames;
-  }
-  const std::uint64_t allocs = bench::Allocations() - before;
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames > 0 ? frames : 1));
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs));
+  state.counters["allocs"] = static_cast<double>(bench::RunFrames(state, *w.engine, kFrame).allocations);
   if (!ray->raycastedObject) state.SkipWithError("the target was lost during the run");
 }
 BENCHMARK(BM_InventoryAimingAtItem);

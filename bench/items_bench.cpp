@@ -80,14 +80,9 @@ void BM_ItemsFiregunFiringFrame(benchmark::State& state) {
 
   const int shotsBefore = gun->shotsFired;
   const int hitsBefore = target->hits;
-  const std::uint64_t before = bench::Allocations();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    engine.Frame(kFrame);
-    ++frames;
-  }
-  const std::uint64_t allocations = bench::Allocations() - before;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  const bench::FrameRun run = bench::RunFrames(state, engine, kFrame);
+  const std::uint64_t allocations = run.allocations;
+  const std::int64_t frames = run.frames;
   state.counters["shots_per_frame"] = static_cast<double>(gun->shotsFired - shotsBefore) / static_cast<double>(frames);
   if (target->hits == hitsBefore) state.SkipWithError("no shot hit the target");
   // The manager shows the marker (its opacity is up) only when the hit markers reached it.
