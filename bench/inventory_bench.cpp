@@ -17,6 +17,7 @@
 #include "src/kit/raycast_manager.h"
 #include "src/kit/weapons_manager.h"
 #include "src/platform/scene.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 namespace {
@@ -97,7 +98,7 @@ void BM_InventoryOpenFilled(benchmark::State& state) {
     return;
   }
   state.counters["allocs"] = static_cast<double>(bench::RunFrames(state, *w.engine, kFrame).allocations);
-  if (!ZUL_InventoryManager::inventoryOpen) state.SkipWithError("the screen closed during the run");
+  if (!modes::inventoryOpen) state.SkipWithError("the screen closed during the run");
 }
 BENCHMARK(BM_InventoryOpenFilled);
 

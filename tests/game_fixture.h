@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/grinhouse/services.h"
+#include "src/shared/game_modes.h"
 #include "src/platform/engine.h"
 #include "src/platform/scene.h"
 #include "src/platform/store.h"
@@ -22,6 +23,7 @@ class GameTest : public ::testing::Test {
  public:
   // contentDir empty: the game's own content folder.
   explicit GameTest(std::filesystem::path contentDir = GH_CONTENT_DIR) {
+    modes::Reset();  // every test starts with a game that runs: nothing paused, open or held
     RegisterGameClasses(registry);
     registry.Register<Recorder>("Recorder");
     registry.Register<Actor>("Actor");
@@ -90,7 +92,10 @@ class GameTest : public ::testing::Test {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<GameServices> services;  // last: goes before the engine
 
-  ~GameTest() override { services.reset(); }
+  ~GameTest() override {
+    services.reset();
+    modes::Reset();
+  }
 
  private:
   std::size_t taken_ = 0;

@@ -20,9 +20,25 @@
 #include "src/frontend/components.h"
 #include "src/gameplay/components.h"
 #include "src/kit/components.h"
+#include "src/monetisation/components.h"
 #include "src/movement/components.h"
+#include "src/shared/components.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
+
+namespace {
+// Every scene starts with the game's static modes cleared: nothing paused, examined or open.
+class GameModesReset final : public EngineService {
+ public:
+  explicit GameModesReset(Engine& engine) : engine_(engine) { engine_.AddService(*this); }
+  ~GameModesReset() override { engine_.RemoveService(*this); }
+  void SceneCleared(Engine&) override { modes::Reset(); }
+
+ private:
+  Engine& engine_;
+};
+}  // namespace
 
 void RegisterGameClasses(ClassRegistry& registry) {
   RegisterProbeComponents(registry);
@@ -32,14 +48,14 @@ void RegisterGameClasses(ClassRegistry& registry) {
   RegisterAnimationComponents(registry);
   RegisterRenderComponents(registry);
   RegisterInterfaceComponents(registry);
+  // The game's folders, top to bottom.
   RegisterGameplayComponents(registry);
-  RegisterFrontendComponents(registry);
   RegisterClownComponents(registry);
-  RegisterInventoryComponents(registry);
-  RegisterHandheldComponents(registry);
-  RegisterItemComponents(registry);
+  RegisterKitComponents(registry);
   RegisterMovementComponents(registry);
-  RegisterViewComponents(registry);
+  RegisterMonetisationComponents(registry);
+  RegisterFrontendComponents(registry);
+  RegisterSharedComponents(registry);
 }
 
 GameServices::GameServices(Engine& engine, const ServiceOptions& options)
@@ -55,6 +71,7 @@ GameServices::GameServices(Engine& engine, const ServiceOptions& options)
       analytics_(std::make_unique<FileAnalytics>(engine, options.dataDir)),
       devices_(std::make_unique<InputDevices>(LoadBindings(engine, options.dataDir))) {
   devices_->Attach(engine.input());
+  modes_ = std::make_unique<GameModesReset>(engine);
   if (options.interface) {
     ui_ = std::make_unique<Interface>(engine);
     immediate_ = std::make_unique<HeadlessImmediate>(engine);

@@ -56,6 +56,7 @@ class GameServices {
   std::unique_ptr<InputDevices> devices_;
   std::unique_ptr<Interface> ui_;
   std::unique_ptr<ImmediateInterface> immediate_;
+  std::unique_ptr<EngineService> modes_;
   std::string errors_;
 };
 

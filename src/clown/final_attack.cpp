@@ -2,8 +2,7 @@
 
 #include "src/clown/chain_saw.h"
 #include "src/clown/death_look.h"
-#include "src/gameplay/game_play_controller.h"
-#include "src/gameplay/player_health.h"
+#include "src/shared/player_health.h"
 #include "src/platform/animation.h"
 
 namespace gh {
@@ -40,9 +39,8 @@ void FinalAttack::Hit() {
   if (auto* health = engine().FindObjectOfType<ZUL_PlayerHealth>()) health->TakeDamage(kLethalHit);
 }
 
-void FinalAttack::LevelDidFailed() {
-  if (auto* controller = engine().FindObjectOfType<GamePlayController>()) controller->GameDidFailed();
-}
+// The day cycle above hears of the failure by its message; the clown knows nothing of it.
+void FinalAttack::LevelDidFailed() { engine().Broadcast("GameDidFailed"); }
 
 void FinalAttack::TurnOffSaw() {
   if (ChainSaw* saw = Saw.get()) saw->Off();

@@ -4,7 +4,6 @@
 #include "src/clown/final_attack.h"
 #include "src/clown/ray_of_sight.h"
 #include "src/clown/smooth_look_at.h"
-#include "src/gameplay/game_play_controller.h"
 #include "src/kit/inventory_item.h"
 #include "src/platform/animation.h"
 #include "src/platform/audio.h"
@@ -60,6 +59,7 @@ void ScaryClownAI::Reflect(ClassBuilder<ScaryClownAI>& c) {
       .field<&ScaryClownAI::isAllowedPlayerFollowAttack>("isAllowedPlayerFollowAttack")
       .field<&ScaryClownAI::TrainDestination>("TrainDestination")
       .field<&ScaryClownAI::InhallerDestination>("InhallerDestination")
+      .field<&ScaryClownAI::MainDoor>("MainDoor")
       .field<&ScaryClownAI::DeathSoundEffect>("DeathSoundEffect")
       .field<&ScaryClownAI::DeathAudioSource>("DeathAudioSource")
       .field<&ScaryClownAI::TestTakePoisonedInhaller>("TestTakePoisonedInhaller")
@@ -149,7 +149,7 @@ void ScaryClownAI::Start() {
   // The final key opens the house's main door.
   if (GameObject* key = FinalKey.get())
     if (auto* item = key->GetComponent<ZUL_InventoryItem>())
-      if (auto* controller = engine().FindObjectOfType<GamePlayController>()) item->TargetObject = controller->MainDoor;
+      item->TargetObject = MainDoor;
 
   if (GameObject* start = InitialPosition.get()) {
     transform().SetPosition(start->transform().position());

@@ -58,6 +58,7 @@ class ScaryClownAI : public Component {
   bool isAllowedPlayerFollowAttack = true;
   Ref<GameObject> TrainDestination;
   Ref<GameObject> InhallerDestination;
+  Ref<GameObject> MainDoor;  // the door the final key opens; handed over at spawn with the errands
   ResourceRef DeathSoundEffect;
   Ref<AudioSource> DeathAudioSource;
   bool TestTakePoisonedInhaller = false;

@@ -2,6 +2,6 @@
 #include "src/platform/reflection.h"
 
 namespace gh {
-// Scene flow, menus and settings screens.
+// The fading panel, pointer lock, and later scene flow, menus and settings screens.
 void RegisterFrontendComponents(ClassRegistry& registry);
 }  // namespace gh

@@ -2,6 +2,6 @@
 #include "src/platform/reflection.h"
 
 namespace gh {
-// Day cycle, health, damage zones, stored keys, fading panel and the HUD references.
+// Day cycle, damage zones, day banner and the end screens.
 void RegisterGameplayComponents(ClassRegistry& registry);
 }  // namespace gh

@@ -1,6 +1,6 @@
 #include "src/gameplay/damage_trigger.h"
 
-#include "src/gameplay/player_health.h"
+#include "src/shared/player_health.h"
 
 namespace gh {
 

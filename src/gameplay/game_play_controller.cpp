@@ -7,8 +7,8 @@
 #include "src/common/format.h"
 #include "src/frontend/ui_fade.h"
 #include "src/gameplay/gameplay_screens_handler.h"
-#include "src/gameplay/player_health.h"
-#include "src/gameplay/prefs.h"
+#include "src/shared/player_health.h"
+#include "src/shared/prefs.h"
 #include "src/monetisation/ad_initializer.h"
 #include "src/platform/ui_components.h"
 
@@ -98,6 +98,7 @@ void GamePlayController::StartNextDay() {
     if (ScaryClownAI* ai = clown->GetComponent<ScaryClownAI>()) {
       ai->TrainDestination = TrainDestination;
       ai->InhallerDestination = InhallerDestination;
+      ai->MainDoor = MainDoor;
     }
   }
 

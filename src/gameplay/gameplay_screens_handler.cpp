@@ -1,6 +1,7 @@
 #include "src/gameplay/gameplay_screens_handler.h"
 
 #include "src/kit/pause_menu.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -40,7 +41,7 @@ void GameplayScreensHandler::LevelDidFailed() {
   if (screen) screen->SetActive(true);
   // A pause taken before the failure ends here: resuming it later would run the game on at
   // full speed behind this screen.
-  if (ZUL_PauseMenu::GamePaused)
+  if (modes::GamePaused)
     if (auto* menu = handler->engine().FindObjectOfType<ZUL_PauseMenu>(true)) menu->GiveWayToScreen();
   handler->engine().time().timeScale = kScreenTimeScale;
 }

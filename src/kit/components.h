@@ -2,10 +2,6 @@
 #include "src/platform/reflection.h"
 
 namespace gh {
-// Inventory, items, the interaction raycaster and the text lines.
-void RegisterInventoryComponents(ClassRegistry& registry);
-// The hand-held items manager and the view and weapon motion.
-void RegisterHandheldComponents(ClassRegistry& registry);
-// The hand-held items themselves, the hinged door and the pause menu.
-void RegisterItemComponents(ClassRegistry& registry);
+// Inventory, raycaster, hand-held items and their manager, view and weapon motion, doors, pause.
+void RegisterKitComponents(ClassRegistry& registry);
 }  // namespace gh

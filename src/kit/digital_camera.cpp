@@ -1,20 +1,20 @@
 #include "src/kit/digital_camera.h"
 
-#include "src/kit/gui_references.h"
+#include "src/shared/game_modes.h"
+#include "src/shared/gui_references.h"
 #include "src/kit/item_helpers.h"
 #include "src/movement/mouse_zoom.h"
 #include "src/platform/ui_components.h"
 
 namespace gh {
 
-bool ZUL_DigitalCamera::canUse = true;
 
 void ZUL_DigitalCamera::Reflect(ClassBuilder<ZUL_DigitalCamera>& c) {
   using T = ZUL_DigitalCamera;
   c.field<&T::CameraOn>("CameraOn").field<&T::FoleySound>("FoleySound").privateField<&T::audio_s>("audio_s")
       .field<&T::CameraUI>("CameraUI").privateField<&T::anim>("anim").privateField<&T::Player>("Player")
       .field<&T::sounds_volume>("sounds_volume").privateField<&T::foleying>("foleying")
-      .field<&T::canUse>("canUse").field<&T::HasCamera>("HasCamera").field<&T::UsingCamera>("UsingCamera")
+      .field<&modes::canUse>("canUse").field<&T::HasCamera>("HasCamera").field<&T::UsingCamera>("UsingCamera")
       .privateField<&T::TakeCamera>("TakeCamera").privateField<&T::PutOutCamera>("PutOutCamera")
       .field<&T::normal>("normal").field<&T::zoom>("zoom").field<&T::smooth>("smooth")
       .field<&T::isZoomed>("isZoomed").field<&T::canZoom>("canZoom").field<&T::broken>("broken")
@@ -30,7 +30,7 @@ void ZUL_DigitalCamera::Start() {
     if (gui->CameraGUI) CameraUI = gui->CameraGUI;
   if (GameObject* ui = CameraUI.get()) uiGroup_ = ui->GetComponent<CanvasGroup>();
   cameraButton = engine().input().Button("DigitalCamera");
-  canUse = true;
+  modes::canUse = true;
 }
 
 void ZUL_DigitalCamera::CameraUse(bool use) {
@@ -38,7 +38,7 @@ void ZUL_DigitalCamera::CameraUse(bool use) {
   else PutOutCamera = true;
 }
 
-bool ZUL_DigitalCamera::Blocked() const { return KitInputBlocked(); }
+bool ZUL_DigitalCamera::Blocked() const { return modes::PlayerInputHeld(); }
 
 void ZUL_DigitalCamera::Update() {
   if (TakeCamera) {
@@ -50,7 +50,7 @@ void ZUL_DigitalCamera::Update() {
     StartSequence(LowerSteps());
   }
   if (!HasCamera) return;
-  if (!Blocked() && canUse && !foleying && engine().input().GetButtonUp(cameraButton)) {
+  if (!Blocked() && modes::canUse && !foleying && engine().input().GetButtonUp(cameraButton)) {
     if (UsingCamera) PutOutCamera = true;
     else TakeCamera = true;
   }
@@ -76,6 +76,7 @@ Sequence ZUL_DigitalCamera::RaiseSteps() {
   if (GameObject* ui = CameraUI.get()) ui->SetActive(true);
   if (CanvasGroup* group = uiGroup_.get()) group->SetAlpha(1);
   UsingCamera = true;
+  modes::SetHands(modes::kCameraUp, true);
   foleying = false;
   canZoom = !broken;
 }
@@ -91,6 +92,7 @@ Sequence ZUL_DigitalCamera::LowerSteps() {
   PlayFoley();
   co_await Seconds(2.5);
   UsingCamera = false;
+  modes::SetHands(modes::kCameraUp, false);
   foleying = false;
   if (GameObject* ui = CameraUI.get()) ui->SetActive(false);
   if (ZUL_MouseZoom* z = Player ? Player->GetComponent<ZUL_MouseZoom>() : nullptr) z->canZoom = true;
@@ -100,6 +102,11 @@ void ZUL_DigitalCamera::OnDisable() {
   if (UsingCamera)
     if (GameObject* ui = CameraUI.get()) ui->SetActive(false);
   foleying = false;
+}
+
+void ZUL_DigitalCamera::OnDestroy() {
+  // The next day's player starts with the camera down: its view may zoom.
+  if (UsingCamera) modes::SetHands(modes::kCameraUp, false);
 }
 
 }  // namespace gh

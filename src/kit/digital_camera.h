@@ -22,7 +22,6 @@ class ZUL_DigitalCamera : public Component {
   std::vector<ResourceRef> FoleySound;
   Ref<GameObject> CameraUI;
   float sounds_volume = 1;
-  static bool canUse;  // the "DigitalCamera" button is honoured only while set
   bool HasCamera = false;
   bool UsingCamera = false;
   float normal = 60;
@@ -39,6 +38,7 @@ class ZUL_DigitalCamera : public Component {
   void Start() override;
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   static void Reflect(ClassBuilder<ZUL_DigitalCamera>& c);
 

@@ -5,6 +5,7 @@
 #include "src/kit/item_helpers.h"
 #include "src/kit/usable_item_id.h"
 #include "src/movement/mouse_zoom.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -86,7 +87,7 @@ void ZUL_FireWeapon::Update() {
   Report(reloading);
   impacts.Tick();
   bool fired = false;
-  const bool usable = Ready() && !KitInputBlocked();
+  const bool usable = Ready() && !modes::PlayerInputHeld();
   FollowAimButton(usable);
   if (usable) {
     InputRig& in = engine().input();

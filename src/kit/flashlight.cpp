@@ -7,6 +7,7 @@
 #include "src/kit/usable_item_id.h"
 #include "src/movement/first_person_controller.h"
 #include "src/platform/physics.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -149,7 +150,7 @@ void ZUL_Flashlight::ArmFlags() {
       an.state_Idle = false;
     }
   }
-  if (KitInputBlocked()) {
+  if (modes::PlayerInputHeld()) {
     an.state_Walk = false;
     an.state_Run = false;
     an.state_Idle = true;

@@ -1,7 +1,8 @@
 #include "src/kit/inventory_manager.h"
 
 #include "src/common/format.h"
-#include "src/gameplay/player_health.h"
+#include "src/shared/game_modes.h"
+#include "src/shared/player_health.h"
 #include "src/kit/digital_camera.h"
 #include "src/kit/flashlight.h"
 #include "src/kit/pause_menu.h"
@@ -17,7 +18,6 @@
 
 namespace gh {
 
-bool ZUL_InventoryManager::inventoryOpen = false;
 
 namespace {
 constexpr float kErrorSeconds = 2;
@@ -64,7 +64,7 @@ void ZUL_InventoryManager::Reflect(ClassBuilder<ZUL_InventoryManager>& c) {
       .field<&ZUL_InventoryManager::mouseClick>("mouseClick")
       .field<&ZUL_InventoryManager::mouseVolume>("mouseVolume")
       .privateField<&ZUL_InventoryManager::sourceAudio>("sourceAudio")
-      .field<&ZUL_InventoryManager::inventoryOpen>("inventoryOpen")
+      .field<&modes::inventoryOpen>("inventoryOpen")
       .privateField<&ZUL_InventoryManager::Player>("Player")
       .method<&ZUL_InventoryManager::AddItem>("AddItem")
       .method<&ZUL_InventoryManager::OpenInventory>("OpenInventory")
@@ -116,13 +116,13 @@ void ZUL_InventoryManager::Start() {
   totalSlotsCount = static_cast<int>(lootSlots.size());
   freeSlotsCount = totalSlotsCount;
   lockedSlotsCount = static_cast<int>(lockedSlots.size());
-  inventoryOpen = false;
+  modes::inventoryOpen = false;
   if (GameObject* screen = Inventory.get(); screen && screen->activeSelf()) screen->SetActive(false);
 }
 
 void ZUL_InventoryManager::OnDestroy() {
   // A screen that goes away open must not keep silencing the kit of the next scene.
-  if (inventoryOpen) inventoryOpen = false;
+  if (modes::inventoryOpen) modes::inventoryOpen = false;
 }
 
 void ZUL_InventoryManager::GetPlayer() {
@@ -139,7 +139,7 @@ void ZUL_InventoryManager::GetPlayer() {
   // A new player (the next day) starts with the screen closed: one left open by the death
   // would hide the HUD, silence the hand-held keys and keep the pointer free over a player who
   // walks. Closing hands the new player its movement, view and pointer lock.
-  if (inventoryOpen && Player && Player.get() != before) CloseInventory();
+  if (modes::inventoryOpen && Player && Player.get() != before) CloseInventory();
 }
 
 ZUL_RaycastManager* ZUL_InventoryManager::raycaster() {
@@ -157,19 +157,19 @@ void ZUL_InventoryManager::Update() {
 
 void ZUL_InventoryManager::HandleToggle() {
   ZUL_RaycastManager* ray = raycaster();
-  if (ZUL_RaycastManager::ExaminingObject) {
+  if (modes::ExaminingObject) {
     if (ray) ray->PutDownObject();
     OpenInventory();
-  } else if (ZUL_RaycastManager::ReadingPaper) {
+  } else if (modes::ReadingPaper) {
     if (ray) ray->ClosePaper();
     OpenInventory();
-  } else if (ZUL_RaycastManager::UsingSecurityCam) {
+  } else if (modes::UsingSecurityCam) {
     if (ray) ray->CloseCam();
     OpenInventory();
-  } else if (ZUL_PauseMenu::GamePaused) {
+  } else if (modes::GamePaused) {
     if (auto* pause = engine().FindObjectOfType<ZUL_PauseMenu>()) pause->UnPause();
     OpenInventory();
-  } else if (inventoryOpen) {
+  } else if (modes::inventoryOpen) {
     CloseInventory();
   } else {
     OpenInventory();
@@ -237,7 +237,7 @@ void ZUL_InventoryManager::OpenInventory() {
   if (auto* stamina = OnPlayerOrScene<ZUL_Stamina>(engine(), player)) stamina->Busy(true);
   if (auto* fpc = OnPlayerOrScene<FirstPersonController>(engine(), player)) fpc->SetEnabled(false);
   if (GameObject* screen = Inventory.get()) screen->SetActive(true);
-  inventoryOpen = true;
+  modes::inventoryOpen = true;
   // The pointer is free on the screen, held again when it closes.
   if (Application* app = engine().services().application) app->SetPointerLocked(false);
   if (AudioSource* source = sourceAudio.get(); source && openCloseSound) source->PlayOneShot(openCloseSound);
@@ -254,7 +254,7 @@ void ZUL_InventoryManager::CloseInventory() {
   if (auto* stamina = OnPlayerOrScene<ZUL_Stamina>(engine(), player)) stamina->Busy(false);
   if (GameObject* screen = Inventory.get()) screen->SetActive(false);
   if (auto* fpc = OnPlayerOrScene<FirstPersonController>(engine(), player)) fpc->SetEnabled(true);
-  inventoryOpen = false;
+  modes::inventoryOpen = false;
   if (Application* app = engine().services().application) app->SetPointerLocked(true);
   if (AudioSource* source = sourceAudio.get(); source && openCloseSound) source->PlayOneShot(openCloseSound);
   for (const auto& o : ToDisableGUI)

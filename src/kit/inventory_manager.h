@@ -35,9 +35,6 @@ class ZUL_InventoryManager : public Component {
   ResourceRef openCloseSound, itemDestorySound, mouseHover, mouseClick;
   float mouseVolume = 0;
 
-  // True while the inventory screen is open; every input-reading kit component polls it.
-  static bool inventoryOpen;
-
   // From an item taken in the world: stacks it or puts it into the first empty loot slot,
   // then completes the pick-up, or reports a full inventory. Logs "aassdd" and the slots visited.
   void AddItem(const std::string& name, const std::string& info, const ResourceRef& icon, ItemType type, int ammo,

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "src/kit/inventory_manager.h"
-#include "src/kit/pause_menu.h"
-#include "src/kit/raycast_manager.h"
 #include "src/movement/first_person_controller.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -48,7 +46,7 @@ void PlayArmsClip(const Ref<Animation>& player, const AnimationClipHandle& clip,
 }
 
 ArmMotion PlayerArmMotion(const FirstPersonController* mover, const CharacterController* body) {
-  if (!mover || KitInputBlocked()) return ArmMotion::Idle;
+  if (!mover || modes::PlayerInputHeld()) return ArmMotion::Idle;
   if (mover->isRunning) return mover->m_CanRun ? ArmMotion::Run : ArmMotion::Walk;
   return body && body->velocity().magnitude() > 0 ? ArmMotion::Walk : ArmMotion::Idle;
 }
@@ -70,11 +68,6 @@ void LoopArms(const Ref<Animation>& player, const AnimationClipHandle& clip) {
 
 void ShowArms(const Ref<Animation>& arms, const GameObject& item, bool shown) {
   if (Animation* a = arms.get(); a && &a->gameObject() != &item) a->gameObject().SetActive(shown);
-}
-
-bool KitInputBlocked() {
-  return ZUL_PauseMenu::GamePaused || ZUL_InventoryManager::inventoryOpen || ZUL_RaycastManager::ExaminingObject ||
-         ZUL_RaycastManager::ReadingPaper || ZUL_RaycastManager::UsingSecurityCam;
 }
 
 Ref<Transform> FindAimTransform(Engine& engine) {

@@ -43,10 +43,6 @@ struct ArmLoops {
 // (an item whose arms are its own object stays where the manager can reach it).
 void ShowArms(const Ref<Animation>& arms, const GameObject& item, bool shown);
 
-// True while the pause menu, the inventory screen, an examination, a note or a security
-// monitor holds the player: hand-held items read no input then.
-bool KitInputBlocked();
-
 // The main camera's transform (the object tagged "MainCamera"), else the object named
 // "Camera", else none.
 Ref<Transform> FindAimTransform(Engine& engine);

@@ -5,6 +5,7 @@
 #include "src/kit/item_helpers.h"
 #include "src/kit/usable_item_id.h"
 #include "src/movement/stamina.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -64,7 +65,7 @@ void ZUL_MeleeWeapon::FoundPlayer() {
 void ZUL_MeleeWeapon::Update() {
   Report(false);
   impacts.Tick();
-  if (Ready() && !KitInputBlocked() && engine().input().GetButtonDown(fireButton)) Attack();
+  if (Ready() && !modes::PlayerInputHeld() && engine().input().GetButtonDown(fireButton)) Attack();
   FollowMotion();
 }
 

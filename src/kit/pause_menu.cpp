@@ -4,14 +4,14 @@
 #include "src/kit/raycast_manager.h"
 #include "src/movement/stamina.h"
 #include "src/platform/application.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
-bool ZUL_PauseMenu::GamePaused = false;
 
 void ZUL_PauseMenu::Reflect(ClassBuilder<ZUL_PauseMenu>& c) {
   using T = ZUL_PauseMenu;
-  c.field<&T::GamePaused>("GamePaused").field<&T::PauseScreen>("PauseScreen")
+  c.field<&modes::GamePaused>("GamePaused").field<&T::PauseScreen>("PauseScreen")
       .field<&T::pauseOnFocusLoss>("pauseOnFocusLoss")
       .privateField<&T::inventory>("inventory").privateField<&T::stamina>("stamina")
       .privateField<&T::pausedHere>("pausedHere")
@@ -22,7 +22,7 @@ void ZUL_PauseMenu::Reflect(ClassBuilder<ZUL_PauseMenu>& c) {
 
 void ZUL_PauseMenu::Awake() {
   // A new menu starts a game that is running, whatever an earlier scene left behind.
-  GamePaused = false;
+  modes::GamePaused = false;
 }
 
 void ZUL_PauseMenu::Start() {
@@ -39,24 +39,24 @@ void ZUL_PauseMenu::GetPlayer() {
 
 void ZUL_PauseMenu::Update() {
   if (!engine().input().GetBackKeyDown()) return;
-  if (GamePaused) UnPause();
+  if (modes::GamePaused) UnPause();
   else Pause();
 }
 
 void ZUL_PauseMenu::Pause() {
-  if (GamePaused) return;
+  if (modes::GamePaused) return;
   // Another screen (failure, completion, a dialogue) already holds the game slowed: pausing
   // over it would let the later UnPause run the game on behind that screen.
   if (engine().time().timeScale != 1) return;
   if (!inventory || !stamina) GetPlayer();
-  if (ZUL_InventoryManager* inv = inventory.get(); inv && ZUL_InventoryManager::inventoryOpen) inv->CloseInventory();
+  if (ZUL_InventoryManager* inv = inventory.get(); inv && modes::inventoryOpen) inv->CloseInventory();
   // An examination, a note or a monitor ends too: the menu takes over the screen.
   if (ZUL_RaycastManager* ray = engine().FindObjectOfType<ZUL_RaycastManager>(true)) {
-    if (ZUL_RaycastManager::ExaminingObject) ray->PutDownObject();
-    if (ZUL_RaycastManager::ReadingPaper) ray->ClosePaper();
-    if (ZUL_RaycastManager::UsingSecurityCam) ray->CloseCam();
+    if (modes::ExaminingObject) ray->PutDownObject();
+    if (modes::ReadingPaper) ray->ClosePaper();
+    if (modes::UsingSecurityCam) ray->CloseCam();
   }
-  GamePaused = true;
+  modes::GamePaused = true;
   pausedHere = true;
   engine().time().timeScale = kPausedTimeScale;
   if (ZUL_Stamina* s = stamina.get()) s->Busy(true);
@@ -70,7 +70,7 @@ void ZUL_PauseMenu::Pause() {
 }
 
 void ZUL_PauseMenu::UnPause() {
-  if (!GamePaused) return;
+  if (!modes::GamePaused) return;
   EndPause();
   engine().time().timeScale = 1;
   if (Application* app = engine().services().application; app && relockPointer_) app->SetPointerLocked(true);
@@ -79,13 +79,13 @@ void ZUL_PauseMenu::UnPause() {
 }
 
 void ZUL_PauseMenu::GiveWayToScreen() {
-  if (!GamePaused) return;
+  if (!modes::GamePaused) return;
   EndPause();
   relockPointer_ = false;
 }
 
 void ZUL_PauseMenu::EndPause() {
-  GamePaused = false;
+  modes::GamePaused = false;
   pausedHere = false;
   if (ZUL_Stamina* s = stamina.get()) s->Busy(false);
   if (PauseScreen) PauseScreen->SetActive(false);
@@ -114,7 +114,7 @@ void ZUL_PauseMenu::OnApplicationFocus(bool focused) {
 void ZUL_PauseMenu::OnDestroy() {
   // Leaving the scene while paused must not leave the next one silenced or slowed.
   if (!pausedHere) return;
-  GamePaused = false;
+  modes::GamePaused = false;
   engine().time().timeScale = 1;
 }
 

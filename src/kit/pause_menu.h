@@ -14,7 +14,6 @@ class ZUL_Stamina;
 class ZUL_PauseMenu : public Component {
  public:
   static constexpr float kPausedTimeScale = 0.01f;
-  static bool GamePaused;
 
   Ref<GameObject> PauseScreen;  // the menu's panel, shown while paused
   bool pauseOnFocusLoss = true;

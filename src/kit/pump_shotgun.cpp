@@ -5,6 +5,7 @@
 #include "src/kit/item_helpers.h"
 #include "src/kit/usable_item_id.h"
 #include "src/movement/mouse_zoom.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -68,7 +69,7 @@ void ZUL_PumpShotgun::Update() {
   if (pumping && now >= readyAt) pumping = false;
 
   bool fired = false;
-  const bool usable = inHand && !drawing && !puttingAway && !KitInputBlocked();
+  const bool usable = inHand && !drawing && !puttingAway && !modes::PlayerInputHeld();
   FollowAimButton(usable && !reloading);
   if (usable) {
     InputRig& in = engine().input();

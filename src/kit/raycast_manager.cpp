@@ -3,7 +3,8 @@
 #include "src/frontend/ui_fade.h"
 #include "src/kit/backpack.h"
 #include "src/kit/digital_camera.h"
-#include "src/kit/gui_references.h"
+#include "src/shared/game_modes.h"
+#include "src/shared/gui_references.h"
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
 #include "src/kit/normal_door.h"
@@ -21,10 +22,6 @@
 
 namespace gh {
 
-bool ZUL_RaycastManager::ExaminingObject = false;
-bool ZUL_RaycastManager::ReadingPaper = false;
-bool ZUL_RaycastManager::UsingSecurityCam = false;
-bool ZUL_RaycastManager::raycastingObj = false;
 
 void RaycastManager_SFX::Reflect(StructBuilder<RaycastManager_SFX>& s) {
   s.field<&RaycastManager_SFX::sfx_itemPickup>("sfx_itemPickup")
@@ -66,10 +63,10 @@ void ZUL_RaycastManager::Reflect(ClassBuilder<ZUL_RaycastManager>& c) {
       .privateField<&ZUL_RaycastManager::targetPaperNote>("targetPaperNote")
       .field<&ZUL_RaycastManager::raycastedObject>("raycastedObject")
       .field<&ZUL_RaycastManager::raycastedObjectType>("raycastedObjectType")
-      .field<&ZUL_RaycastManager::ExaminingObject>("ExaminingObject")
-      .field<&ZUL_RaycastManager::ReadingPaper>("ReadingPaper")
-      .field<&ZUL_RaycastManager::UsingSecurityCam>("UsingSecurityCam")
-      .field<&ZUL_RaycastManager::raycastingObj>("raycastingObj")
+      .field<&modes::ExaminingObject>("ExaminingObject")
+      .field<&modes::ReadingPaper>("ReadingPaper")
+      .field<&modes::UsingSecurityCam>("UsingSecurityCam")
+      .field<&modes::raycastingObj>("raycastingObj")
       .privateField<&ZUL_RaycastManager::ExamineObjectInfoGUI>("ExamineObjectInfoGUI")
       .privateField<&ZUL_RaycastManager::InteractInfoGui>("InteractInfoGui")
       .privateField<&ZUL_RaycastManager::InventoryOnlyControls>("InventoryOnlyControls")
@@ -137,10 +134,10 @@ void ZUL_RaycastManager::Panel::Show(bool shown) const {
 
 void ZUL_RaycastManager::Start() {
   GetPlayer();
-  ExaminingObject = false;
-  ReadingPaper = false;
-  UsingSecurityCam = false;
-  raycastingObj = false;
+  modes::ExaminingObject = false;
+  modes::ReadingPaper = false;
+  modes::UsingSecurityCam = false;
+  modes::raycastingObj = false;
   ExamineObjectInfoGUI = engine().Find("examineControls");
   InteractInfoGui = engine().Find("interactControl");
   InventoryOnlyControls = engine().Find("InventoryOnlyControls");
@@ -174,10 +171,10 @@ void ZUL_RaycastManager::OnDestroy() {
     engine().SendMessage(examined->gameObject(), "RestorePos", nullptr, MessageScope::Object, false);
   examined_ = {};
   // The states belong to this player: a new scene starts without them.
-  ExaminingObject = false;
-  ReadingPaper = false;
-  UsingSecurityCam = false;
-  raycastingObj = false;
+  modes::ExaminingObject = false;
+  modes::ReadingPaper = false;
+  modes::UsingSecurityCam = false;
+  modes::raycastingObj = false;
 }
 
 void ZUL_RaycastManager::GetPlayer() {
@@ -191,15 +188,15 @@ void ZUL_RaycastManager::GetPlayer() {
 // --- Every frame ----------------------------------------------------------------------------
 
 void ZUL_RaycastManager::Update() {
-  examining = ExaminingObject;
+  examining = modes::ExaminingObject;
   Panels();
   const bool targeted = Target();
   // The game paused on top: the buttons act on nothing.
-  if (ZUL_PauseMenu::GamePaused) return;
+  if (modes::GamePaused) return;
   // An examination goes on with its own object wherever the ray points now, even at nothing:
   // "View" and "Interact" acting on another target would send it back to a place it never
   // had and leave the examined object floating, or leave the player unable to end it.
-  if (ExaminingObject) {
+  if (modes::ExaminingObject) {
     if (engine().input().GetButtonDown(viewButton_)) EndExamination(true);
     else if (engine().input().GetButtonDown(interactButton_))
       if (ZUL_InteractObject* examined = examined_.get()) Take(*examined);
@@ -215,11 +212,11 @@ void ZUL_RaycastManager::Panels() {
   examineFade_.Show(ShowExaminingInfoGui);
 
   CanvasGroup* group = crosshairGroup_.get();
-  if (!group || (ZUL_PauseMenu::GamePaused && ZUL_InventoryManager::inventoryOpen)) return;
+  if (!group || (modes::GamePaused && modes::inventoryOpen)) return;
   float alpha = 1;
   if (examining) alpha = 0;
   else if (weaponManager && weaponManager->usingGun) alpha = raycastedObject ? 1.0f : 0.0f;
-  if (ReadingPaper || UsingSecurityCam) alpha = 0;
+  if (modes::ReadingPaper || modes::UsingSecurityCam) alpha = 0;
   if (group->alpha() != alpha) group->SetAlpha(alpha);
 }
 
@@ -234,7 +231,7 @@ void ZUL_RaycastManager::ClearTarget() {
   interactFade_.Show(false);
   takeFade_.Show(false);
   FadeInteractInfoGUI = false;
-  raycastingObj = false;
+  modes::raycastingObj = false;
 }
 
 bool ZUL_RaycastManager::Target() {
@@ -268,7 +265,7 @@ bool ZUL_RaycastManager::Target() {
   raycastedObject = marker;
   if (std::string_view kind = InteractTypeName(marker->interactableType); raycastedObjectType != kind)
     raycastedObjectType.assign(kind);
-  raycastingObj = true;
+  modes::raycastingObj = true;
   FadeInteractInfoGUI = true;
   SetCrosshairColor(kTargetColor);
   if (!examining) {
@@ -340,7 +337,7 @@ void ZUL_RaycastManager::StartExamination(ZUL_InteractObject& target) {
   HoldStates();
   if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(true);
   ShowExaminingInfoGui = true;
-  ExaminingObject = true;
+  modes::ExaminingObject = true;
   examined_ = &target;
   if (Light* light = examinationLight.get()) light->SetEnabled(true);
   if (ZUL_ExamineRotation* rotation = ExamineRotation()) {
@@ -368,7 +365,7 @@ void ZUL_RaycastManager::EndExamination(bool restore) {
   examined_ = {};
   RestoreStates();
   if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(false);
-  ExaminingObject = false;
+  modes::ExaminingObject = false;
   if (Light* light = examinationLight.get()) light->SetEnabled(false);
   ShowExaminingInfoGui = false;
   if (ZUL_ExamineRotation* rotation = ExamineRotation()) {
@@ -381,7 +378,7 @@ void ZUL_RaycastManager::EndExamination(bool restore) {
 }
 
 void ZUL_RaycastManager::PutDownObject() {
-  if (!ExaminingObject) return;
+  if (!modes::ExaminingObject) return;
   EndExamination(true);
   if (Application* app = engine().services().application) app->SetPointerLocked(true);
 }
@@ -389,7 +386,7 @@ void ZUL_RaycastManager::PutDownObject() {
 Sequence ZUL_RaycastManager::RevealExamined(Ref<ZUL_InteractObject> target, float wait) {
   co_await Seconds(wait);
   ZUL_InteractObject* marker = target.get();
-  if (!marker || !ExaminingObject || examined_.get() != marker) co_return;
+  if (!marker || !modes::ExaminingObject || examined_.get() != marker) co_return;
   auto* item = marker->gameObject().GetComponent<ZUL_InventoryItem>();
   if (!item) co_return;
   SetNameLine(item->itemName);
@@ -423,16 +420,16 @@ void ZUL_RaycastManager::RestoreStates() {
 }
 
 void ZUL_RaycastManager::ClosePaper() {
-  if (!ReadingPaper) return;
-  ReadingPaper = false;
+  if (!modes::ReadingPaper) return;
+  modes::ReadingPaper = false;
   if (ZUL_UIFade* fade = OnObject<ZUL_UIFade>(targetPaperNote.get())) fade->FadeOut();
   RestoreStates();
   if (Application* app = engine().services().application) app->SetPointerLocked(true);
 }
 
 void ZUL_RaycastManager::CloseCam() {
-  if (!UsingSecurityCam) return;
-  UsingSecurityCam = false;
+  if (!modes::UsingSecurityCam) return;
+  modes::UsingSecurityCam = false;
   RestoreStates();
 }
 
@@ -477,9 +474,9 @@ void ZUL_RaycastManager::Take(ZUL_InteractObject& target) {
 }
 
 void ZUL_RaycastManager::CompleteItemPickup() {
-  if (ZUL_InventoryManager::inventoryOpen) return;
+  if (modes::inventoryOpen) return;
   ZUL_InteractObject* taken = taking_ ? taking_.get() : examined_.get();
-  if (ExaminingObject) EndExamination(false);  // the view goes back to the player
+  if (modes::ExaminingObject) EndExamination(false);  // the view goes back to the player
   if (taken) engine().Destroy(taken->gameObject());
   PlayRandom(Sounds.sfx_itemPickup, Sounds.sfx_itemPickupVolume);
   Info(Translate("ITEM PICKED"));

@@ -80,11 +80,6 @@ class ZUL_RaycastManager : public Component {
   bool ShouldExamineBeforePickup = false;   // items can be taken only while examined
   bool ShouldUseImmediateAfterPickup = false;
 
-  static bool ExaminingObject;   // the player examines an object
-  static bool ReadingPaper;      // the player reads a paper note
-  static bool UsingSecurityCam;  // the player looks through a security monitor
-  static bool raycastingObj;     // there is a current target
-
   void GetPlayer();
   // End the examining, reading and monitor states (the inventory screen opening, the pause menu).
   void PutDownObject();

@@ -1,9 +1,7 @@
 #include "src/kit/view_motion.h"
 
-#include "src/kit/inventory_manager.h"
-#include "src/kit/pause_menu.h"
-#include "src/kit/raycast_manager.h"
 #include "src/platform/render.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -76,8 +74,7 @@ void ZUL_Leaning::Awake() {
 }
 
 void ZUL_Leaning::Update() {
-  canLean = !(ZUL_RaycastManager::ExaminingObject || ZUL_RaycastManager::UsingSecurityCam ||
-              ZUL_RaycastManager::ReadingPaper || ZUL_PauseMenu::GamePaused || ZUL_InventoryManager::inventoryOpen);
+  canLean = !modes::PlayerInputHeld();
   if (!canLean) return;  // the roll stays where it is
 
   const InputRig& input = engine().input();

@@ -12,9 +12,12 @@
 #include "src/kit/pump_shotgun.h"
 #include "src/kit/raycast_manager.h"
 #include "src/kit/usable_item_id.h"
+#include "src/kit/view_motion.h"
+#include "src/movement/first_person_controller.h"
 #include "src/movement/mouse_zoom.h"
 #include "src/platform/immediate.h"
 #include "src/platform/render.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -46,6 +49,11 @@ void ZUL_WeaponsManager::OnEnable() { GetPlayer(); }
 
 void ZUL_WeaponsManager::Start() { GetPlayer(); }
 
+void ZUL_WeaponsManager::OnDestroy() {
+  // The hands go with their player: the next one starts empty-handed.
+  modes::SetHands(modes::HandsBusy(modes::kGunInHand | modes::kAiming), false);
+}
+
 void ZUL_WeaponsManager::OnDisable() {
   if (gameObject().activeInHierarchy()) return;  // only switched off: the sequences go on
   // The object went inactive: its sequences are gone, so a switch they ran would never end.
@@ -75,6 +83,27 @@ void ZUL_WeaponsManager::GetPlayer() {
   if (GameObject* player = Player.get()) {
     tiltShift_ = player->GetComponentInChildren<TiltShift>(true);
     zoom_ = player->GetComponentInChildren<ZUL_MouseZoom>(true);
+    mover_ = player->GetComponent<FirstPersonController>();
+  }
+}
+
+// Climbing takes both hands: the item in hand goes down as the player takes a ladder and comes
+// back up when the player leaves it, with the examination's moves.
+void ZUL_WeaponsManager::FollowLadder() {
+  const FirstPersonController* mover = mover_.get();
+  const bool onLadder = mover && mover->m_onLadder;
+  if (onLadder == onLadder_) return;
+  onLadder_ = onLadder;
+  if (!(usingGun || usingItem)) return;
+  Animation* holder = nullptr;
+  if (GameObject* camHolder = engine().Find("CamHolder")) holder = camHolder->GetComponent<Animation>();
+  SwayWeapon* sway = engine().FindObjectOfType<SwayWeapon>(true);
+  if (onLadder) {
+    if (holder) holder->Play("PutDownForExamination");
+    if (sway) sway->SetEnabled(false);
+  } else {
+    if (sway) sway->SetEnabled(true);
+    if (holder) holder->Play("RestoreAfterExamination");
   }
 }
 
@@ -116,10 +145,12 @@ void ZUL_WeaponsManager::Update() {
   usingGun = activeItemType == usableItemType::Firegun || activeItemType == usableItemType::Shotgun;
   if (usingGun) aiming = GunAiming();
   else if (activeItemType != usableItemType::Flashlight) aiming = false;  // the flashlight keeps it
+  modes::SetHands(modes::kGunInHand, usingGun);
+  modes::SetHands(modes::kAiming, aiming);
 
   if (TiltShift* tilt = tiltShift_.get()) {
     const bool zoomed = zoom_ && zoom_->isZoomed;
-    tilt->SetEnabled(ZUL_RaycastManager::ExaminingObject || aiming || zoomed);
+    tilt->SetEnabled(modes::ExaminingObject || aiming || zoomed);
   }
 
   if (ZUL_InventoryManager* inventory = inventoryManager.get()) {
@@ -138,10 +169,9 @@ void ZUL_WeaponsManager::Update() {
     }
   }
 
-  if (ZUL_RaycastManager::ExaminingObject || ZUL_RaycastManager::ReadingPaper ||
-      ZUL_RaycastManager::UsingSecurityCam || ZUL_PauseMenu::GamePaused || ZUL_InventoryManager::inventoryOpen ||
-      switching || reloadingGun)
-    return;
+  FollowLadder();
+
+  if (modes::PlayerInputHeld() || switching || reloadingGun) return;
 
   const InputRig& input = engine().input();
   int pressed = 0;

@@ -23,6 +23,7 @@ class ZUL_FireWeapon;
 class ZUL_PumpShotgun;
 class TiltShift;
 class ZUL_MouseZoom;
+class FirstPersonController;
 
 class ZUL_WeaponsManager : public Component {
  public:
@@ -65,6 +66,7 @@ class ZUL_WeaponsManager : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Start() override;
   void Update() override;
   void LateUpdate() override;
@@ -86,6 +88,7 @@ class ZUL_WeaponsManager : public Component {
   float PutAway(GameObject& item, usableItemType type);
   void Empty();  // nothing in hand
   bool GunAiming() const;
+  void FollowLadder();  // puts the item in hand down on a ladder and takes it up after
   void ShowDueHits();
 
   float alphaHit = 0;
@@ -94,6 +97,8 @@ class ZUL_WeaponsManager : public Component {
   Ref<ZUL_InventoryManager> inventoryManager;
   Ref<TiltShift> tiltShift_;
   Ref<ZUL_MouseZoom> zoom_;
+  Ref<FirstPersonController> mover_;  // the player's, read for its ladder state
+  bool onLadder_ = false;
   InputRig::Control key1_, key2_, key3_;
   // The running put-away or take-out, and while a take-out runs the item coming out, so a
   // put-away asked meanwhile (the inventory unequipping it) can take over from it.

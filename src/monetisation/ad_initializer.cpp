@@ -1,6 +1,6 @@
 #include "src/monetisation/ad_initializer.h"
 
-#include "src/gameplay/prefs.h"
+#include "src/shared/prefs.h"
 #include "src/platform/analytics.h"
 #include "src/platform/application.h"
 

@@ -1,9 +1,9 @@
 #include "src/movement/camera_states.h"
 
-#include "src/kit/inventory_manager.h"
 #include "src/movement/first_person_controller.h"
 #include "src/movement/head_bob.h"
 #include "src/platform/physics.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -32,7 +32,7 @@ void ZUL_CameraStates::Update() {
   FirstPersonController* fpc = Player.get();
   if (!bob || !fpc) return;
   if (!fpc->enabled()) {
-    if (ZUL_InventoryManager::inventoryOpen || busy) bob->_PlayerState = State::Idle;
+    if (modes::inventoryOpen || busy) bob->_PlayerState = State::Idle;
     return;
   }
   CharacterController* body = body_.get();

@@ -2,8 +2,6 @@
 #include "src/platform/reflection.h"
 
 namespace gh {
-// First-person controller, stamina, footsteps and hiding.
+// First-person controller, stamina, footsteps, hiding, look controllers, zoom and head bob.
 void RegisterMovementComponents(ClassRegistry& registry);
-// Look controllers, zoom, camera states and head bob.
-void RegisterViewComponents(ClassRegistry& registry);
 }  // namespace gh

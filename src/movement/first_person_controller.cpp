@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "src/gameplay/player_health.h"
-#include "src/kit/view_motion.h"
-#include "src/kit/weapons_manager.h"
+#include "src/shared/player_health.h"
 #include "src/movement/footsteps.h"
 #include "src/movement/head_bob.h"
 #include "src/movement/hiding.h"
@@ -92,7 +90,6 @@ void FirstPersonController::Reflect(ClassBuilder<FirstPersonController>& c) {
       .field<&F::standUpHead>("standUpHead")
       .field<&F::cannotCrouch>("cannotCrouch")
       .field<&F::underStuff>("underStuff")
-      .field<&F::weaponManager>("weaponManager")
       .method<&F::ConstrainCrouch>("ConstrainCrouch")
       .method<&F::FreeCrouch>("FreeCrouch");
 }
@@ -128,7 +125,6 @@ void FirstPersonController::Start() {
   m_Jumping = false;
   if (ZUL_PlayerHealth* health = healthScript.get()) fallDamageMultiplier = health->FallingDamageMultiplier;
   if (GameObject* steps = engine().Find("audio_Footsteps")) footstepsAudioSource = steps->GetComponent<AudioSource>();
-  weaponManager = engine().FindObjectOfType<ZUL_WeaponsManager>();
   // A kick that the template gave a camera starts from that camera's view.
   if (Camera* kicked = m_FovKick.camera.get()) m_FovKick.Setup(kicked);
 
@@ -456,26 +452,9 @@ Sequence FirstPersonController::LandingTilt(Vector3 angles, float duration) {
 // ---------------------------------------------------------------------------------------------
 // Volumes and contacts
 
-void FirstPersonController::ItemInHandForLadder(bool entering) {
-  ZUL_WeaponsManager* weapons = weaponManager.get();
-  if (!weapons || !(weapons->usingGun || weapons->usingItem)) return;
-  Engine& e = engine();
-  Animation* holder = nullptr;
-  if (GameObject* camHolder = e.Find("CamHolder")) holder = camHolder->GetComponent<Animation>();
-  SwayWeapon* sway = e.FindObjectOfType<SwayWeapon>(true);
-  if (entering) {
-    if (holder) holder->Play("PutDownForExamination");
-    if (sway) sway->SetEnabled(false);
-  } else {
-    if (sway) sway->SetEnabled(true);
-    if (holder) holder->Play("RestoreAfterExamination");
-  }
-}
-
 void FirstPersonController::OnTriggerEnter(Collider& other) {
   GameObject& o = other.gameObject();
   if (o.CompareTag("CrouchZone")) underStuff = true;
-  if (o.CompareTag("Ladder")) ItemInHandForLadder(true);
 }
 
 void FirstPersonController::OnTriggerStay(Collider& other) {
@@ -494,7 +473,6 @@ void FirstPersonController::OnTriggerExit(Collider& other) {
     m_onLadder = false;
     useLadder = true;
     applyDam = true;
-    ItemInHandForLadder(false);
   }
 }
 

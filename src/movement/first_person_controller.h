@@ -16,7 +16,6 @@ namespace gh {
 
 class ZUL_PlayerHealth;
 class HeadBobController;
-class ZUL_WeaponsManager;
 class ZUL_Stamina;
 class ZUL_Footsteps;
 class ZUL_Hiding;
@@ -97,7 +96,6 @@ class FirstPersonController : public Component {
   inline static float standUpHead = 0;
   bool cannotCrouch = false;
   bool underStuff = false;
-  Ref<ZUL_WeaponsManager> weaponManager;
 
   bool CanRun() const { return m_CanRun; }
   void SetCanRun(bool on) { m_CanRun = on; }
@@ -129,7 +127,6 @@ class FirstPersonController : public Component {
   void StopTimedMotion();
   void StartLandingTilt(Vector3 angles, float duration);
   Sequence LandingTilt(Vector3 angles, float duration);
-  void ItemInHandForLadder(bool entering);
   float Speed() const;
   bool Grounded() const;
 

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "src/common/format.h"
-#include "src/kit/pause_menu.h"
-#include "src/kit/raycast_manager.h"
 #include "src/platform/physics.h"
 #include "src/platform/render.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -52,7 +51,7 @@ GameObject* FindMainCamera(GameObject& root) {
 
 // The look holds still while an object is examined, and while the pause menu is up (its
 // buttons are clicked with the same pointer that turns the view).
-bool Frozen() { return ZUL_RaycastManager::ExaminingObject || ZUL_PauseMenu::GamePaused; }
+bool Frozen() { return modes::ExaminingObject || modes::GamePaused; }
 }  // namespace
 
 void ZUL_MouseLook::Start() {

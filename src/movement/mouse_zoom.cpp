@@ -1,10 +1,7 @@
 #include "src/movement/mouse_zoom.h"
 
-#include "src/kit/digital_camera.h"
-#include "src/kit/pause_menu.h"
-#include "src/kit/raycast_manager.h"
-#include "src/kit/weapons_manager.h"
 #include "src/platform/render.h"
+#include "src/shared/game_modes.h"
 
 namespace gh {
 
@@ -48,10 +45,6 @@ void ZUL_MouseZoom::Bind() {
   GameObject& root = transform().root().gameObject();
   main_camera = FindCamera(engine(), root, "Camera");
   weapon_camera = FindCamera(engine(), root, "WeaponsCamera");
-  digitalCamera_ = gameObject().GetComponent<ZUL_DigitalCamera>();
-  ZUL_WeaponsManager* weapons = gameObject().GetComponentInChildren<ZUL_WeaponsManager>(true);
-  if (!weapons) weapons = engine().FindObjectOfType<ZUL_WeaponsManager>(true);
-  weaponsManager_ = weapons;
   InputRig& input = engine().input();
   scroll_ = input.Axis("Mouse ScrollWheel");
   eyeZoom_ = input.Button("EyeZoom");
@@ -63,18 +56,16 @@ void ZUL_MouseZoom::Update() {
   // The zoom this frame's input asks for: 1 in, 0 out, -1 no change. The pause menu's
   // pointer and wheel belong to the menu.
   int wanted = -1;
-  if (ZUL_PauseMenu::GamePaused) wanted = -1;
+  if (modes::GamePaused) wanted = -1;
   else if (s > 0) wanted = 1;
   else if (s < 0) wanted = 0;
   else if (input.GetButtonDown(eyeZoom_)) wanted = isZoomed ? 0 : 1;
 
   bool apply = true;
-  if (!ZUL_RaycastManager::ExaminingObject) {
-    // The digital camera zooms on its own while it is up.
-    if (ZUL_DigitalCamera* cam = digitalCamera_.get(); cam && cam->UsingCamera) return;
-    bool gunBusy = false;
-    if (ZUL_WeaponsManager* wm = weaponsManager_.get()) gunBusy = wm->aiming || wm->usingGun;
-    apply = canZoom && !gunBusy;
+  if (!modes::ExaminingObject) {
+    // The digital camera zooms on its own while it is up; a gun in hand has the zoom for aiming.
+    if (modes::HandsAre(modes::kCameraUp)) return;
+    apply = canZoom && !modes::HandsAre(modes::HandsBusy(modes::kGunInHand | modes::kAiming));
   }
   if (apply && wanted >= 0) isZoomed = wanted == 1;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Narrows the field of view of the main and the weapons camera with the scroll wheel or the
-// "EyeZoom" button. Sits on the player, beside the digital camera; the hand-held items manager
-// is among the player's children.
+// "EyeZoom" button. Sits on the player; gives way to the video camera and to a gun in hand
+// (the hands' modes).
 
 #include "src/platform/engine.h"
 #include "src/platform/input.h"
@@ -9,8 +9,6 @@
 namespace gh {
 
 class Camera;
-class ZUL_DigitalCamera;
-class ZUL_WeaponsManager;
 
 class ZUL_MouseZoom : public Component {
  public:
@@ -39,9 +37,6 @@ class ZUL_MouseZoom : public Component {
 
   Ref<Camera> main_camera;    // the camera of the object named "Camera"
   Ref<Camera> weapon_camera;  // the camera of the object named "WeaponsCamera"
-
-  Ref<ZUL_DigitalCamera> digitalCamera_;   // on the same object
-  Ref<ZUL_WeaponsManager> weaponsManager_;  // among the children
   InputRig::Control scroll_;
   InputRig::Control eyeZoom_;
 };

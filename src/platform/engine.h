@@ -80,6 +80,8 @@ class EngineService {
   virtual void Animate(Engine&) {}
   virtual void Render(Engine&) {}
   virtual void ObjectRemoved(Engine&, GameObject&) {}
+  // A scene switch removed the old scene's objects; the new scene is built next.
+  virtual void SceneCleared(Engine&) {}
   // An object was placed by hand: bodies, controllers and agents follow its transform.
   virtual void Teleported(Engine&, GameObject&) {}
 };

@@ -160,6 +160,7 @@ void Engine::ClearScene() {
 std::string Engine::LoadNow(const SceneData& data) {
   DeferRemovals defer(*this, true);
   ClearScene();
+  for (EngineService* s : services_) s->SceneCleared(*this);
   activeScene_ = data.name;
   std::string err = Build(data, nullptr, nullptr);
   if (!err.empty()) LogError(err);

@@ -2,7 +2,7 @@
 // turner.
 
 #include "src/gameplay/game_play_controller.h"
-#include "src/gameplay/player_health.h"
+#include "src/shared/player_health.h"
 #include "src/movement/mouse_look.h"
 #include "tests/clown/clown_world.h"
 

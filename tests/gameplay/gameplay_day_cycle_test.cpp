@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "src/clown/final_attack.h"
-#include "src/gameplay/prefs.h"
+#include "src/shared/prefs.h"
 #include "tests/gameplay/gameplay_fixture.h"
 
 namespace gh::test {

@@ -2,6 +2,7 @@
 // pause and keeps the game at its own hundredth of the speed.
 #include "src/kit/pause_menu.h"
 #include "src/platform/application.h"
+#include "src/shared/game_modes.h"
 #include "tests/gameplay/gameplay_fixture.h"
 
 namespace gh::test {
@@ -21,10 +22,10 @@ TEST_F(GameplayTest, TheFailureScreenEndsAPauseAndTheBackKeyLeavesItsSpeed) {
 
   engine->input().TapKey("escape");
   Frames(1);
-  ASSERT_TRUE(ZUL_PauseMenu::GamePaused);
+  ASSERT_TRUE(modes::GamePaused);
   KillAndFail();
   ASSERT_NE(engine->Find("GameFailScreen"), nullptr);
-  EXPECT_FALSE(ZUL_PauseMenu::GamePaused);
+  EXPECT_FALSE(modes::GamePaused);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FLOAT_EQ(engine->time().timeScale, 0.01f);
   EXPECT_FALSE(app->pointerLocked()) << "the failure screen's buttons need the pointer";
@@ -33,7 +34,7 @@ TEST_F(GameplayTest, TheFailureScreenEndsAPauseAndTheBackKeyLeavesItsSpeed) {
     engine->input().TapKey("escape");
     Frames(2);
     EXPECT_FLOAT_EQ(engine->time().timeScale, 0.01f);
-    EXPECT_FALSE(ZUL_PauseMenu::GamePaused);
+    EXPECT_FALSE(modes::GamePaused);
     EXPECT_FALSE(panel->activeSelf());
   }
   EXPECT_FALSE(Logged("Game Resumed"));

@@ -9,20 +9,13 @@
 #include "src/kit/raycast_manager.h"
 #include "src/kit/view_motion.h"
 #include "src/platform/render.h"
+#include "src/shared/game_modes.h"
 #include "tests/game_fixture.h"
 
 namespace gh {
 namespace {
 
 constexpr float kDt = 1.0f / 64;
-
-void ClearKitFlags() {
-  ZUL_InventoryManager::inventoryOpen = false;
-  ZUL_RaycastManager::ExaminingObject = false;
-  ZUL_RaycastManager::ReadingPaper = false;
-  ZUL_RaycastManager::UsingSecurityCam = false;
-  ZUL_PauseMenu::GamePaused = false;
-}
 
 // An Euler angle read back in [0, 360) as a signed angle in (-180, 180].
 float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
@@ -35,8 +28,6 @@ void ExpectNear(Vector3 got, Vector3 want, float tolerance = 1e-4f) {
 
 class HandheldMotionTest : public test::GameTest {
  protected:
-  void SetUp() override { ClearKitFlags(); }
-  void TearDown() override { ClearKitFlags(); }
   void Step(int frames) { Frames(frames, kDt); }
   void Axis(std::string_view name, float v) { engine->input().SetAxis(name, v); }
   void Key(std::string_view key, bool held) { engine->input().SetKey(key, held); }
@@ -134,11 +125,11 @@ TEST_F(HandheldMotionTest, RollIsFrozenWhileTheKitIsSilenced) {
     const char* what;
     bool* flag;
   };
-  for (const Case& c : {Case{"inventory open", &ZUL_InventoryManager::inventoryOpen},
-                        Case{"examining", &ZUL_RaycastManager::ExaminingObject},
-                        Case{"reading", &ZUL_RaycastManager::ReadingPaper},
-                        Case{"security camera", &ZUL_RaycastManager::UsingSecurityCam},
-                        Case{"paused", &ZUL_PauseMenu::GamePaused}}) {
+  for (const Case& c : {Case{"inventory open", &modes::inventoryOpen},
+                        Case{"examining", &modes::ExaminingObject},
+                        Case{"reading", &modes::ReadingPaper},
+                        Case{"security camera", &modes::UsingSecurityCam},
+                        Case{"paused", &modes::GamePaused}}) {
     SCOPED_TRACE(c.what);
     GameObject& pivot = Make("Pivot");
     pivot.AddComponent<ZUL_Leaning>();

@@ -15,6 +15,7 @@
 #include "src/platform/immediate.h"
 #include "src/platform/render.h"
 #include "src/platform/ui.h"
+#include "src/shared/game_modes.h"
 #include "tests/game_fixture.h"
 
 namespace gh {
@@ -58,18 +59,9 @@ constexpr const char* kPlayer = R"({ "objects": [
           { "name": "Trinket", "id": "trinket",
             "components": [ { "type": "ZUL_UsableItemId", "fields": { "itemType": "None" } } ] } ] } ] } ] })";
 
-void ClearKitFlags() {
-  ZUL_InventoryManager::inventoryOpen = false;
-  ZUL_RaycastManager::ExaminingObject = false;
-  ZUL_RaycastManager::ReadingPaper = false;
-  ZUL_RaycastManager::UsingSecurityCam = false;
-  ZUL_PauseMenu::GamePaused = false;
-}
-
 class HandheldManagerTest : public test::GameTest {
  protected:
   void SetUp() override {
-    ClearKitFlags();
     BuildScene(kPlayer);
     manager = engine->FindObjectOfType<ZUL_WeaponsManager>();
     ASSERT_NE(manager, nullptr);
@@ -83,7 +75,6 @@ class HandheldManagerTest : public test::GameTest {
     ASSERT_FLOAT_EQ(flashlight->GetComponent<ZUL_UsableItemId>()->drawTime, kFlashlightDraw * kDt);
     ASSERT_FLOAT_EQ(firegun->GetComponent<ZUL_UsableItemId>()->drawTime, kFiregunDraw * kDt);
   }
-  void TearDown() override { ClearKitFlags(); }
 
   void Step(int frames) { Frames(frames, kDt); }
   void Tap(std::string_view key) { engine->input().TapKey(key); }
@@ -186,11 +177,11 @@ TEST_F(HandheldManagerTest, KeysAreIgnoredWhileTheKitIsSilencedOrReloading) {
     bool* flag;
   };
   bool reloading = false;
-  for (const Case& c : {Case{"inventory open", &ZUL_InventoryManager::inventoryOpen},
-                        Case{"examining", &ZUL_RaycastManager::ExaminingObject},
-                        Case{"reading a note", &ZUL_RaycastManager::ReadingPaper},
-                        Case{"security camera", &ZUL_RaycastManager::UsingSecurityCam},
-                        Case{"paused", &ZUL_PauseMenu::GamePaused}, Case{"reloading", &reloading}}) {
+  for (const Case& c : {Case{"inventory open", &modes::inventoryOpen},
+                        Case{"examining", &modes::ExaminingObject},
+                        Case{"reading a note", &modes::ReadingPaper},
+                        Case{"security camera", &modes::UsingSecurityCam},
+                        Case{"paused", &modes::GamePaused}, Case{"reloading", &reloading}}) {
     SCOPED_TRACE(c.what);
     HoldFlashlight();
     auto* id = flashlight->GetComponent<ZUL_UsableItemId>();
@@ -202,7 +193,7 @@ TEST_F(HandheldManagerTest, KeysAreIgnoredWhileTheKitIsSilencedOrReloading) {
     EXPECT_EQ(manager->activeItemSlot, 1);
     EXPECT_FALSE(manager->switching);
     id->reloading = false;
-    ClearKitFlags();
+    modes::Reset();
     // Back in the empty hands for the next case.
     Step(1);
     Tap("1");
@@ -322,10 +313,10 @@ TEST_F(HandheldManagerTest, TiltShiftIsOnWhileExaminingAimingOrZoomed) {
   Step(1);
   EXPECT_FALSE(tilt->enabled());
 
-  ZUL_RaycastManager::ExaminingObject = true;  // with nothing in hand
+  modes::ExaminingObject = true;  // with nothing in hand
   Step(1);
   EXPECT_TRUE(tilt->enabled());
-  ZUL_RaycastManager::ExaminingObject = false;
+  modes::ExaminingObject = false;
   Step(1);
   EXPECT_FALSE(tilt->enabled());
 

@@ -7,6 +7,7 @@
 #include "src/movement/head_bob.h"
 #include "src/movement/mouse_zoom.h"
 #include "src/movement/stamina.h"
+#include "src/shared/game_modes.h"
 #include "tests/kit/inventory_world.h"
 
 #include <cctype>
@@ -18,7 +19,7 @@ using T = ItemType;
 
 TEST_F(InventoryWorld, ScreenStartsClosedWithItsCounts) {
   EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors()[0]);
-  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::inventoryOpen);
   EXPECT_FALSE(inv->Inventory->activeSelf());
   EXPECT_EQ(inv->totalSlotsCount, kLoot);
   EXPECT_EQ(inv->freeSlotsCount, kLoot);
@@ -419,7 +420,7 @@ TEST_F(InventoryWorld, UseAllAfterPickupShowsNoRefusalAndLeavesTheCameraAlone) {
   inv->OpenInventory();
   Select(loot(0));
   inv->UseItem();
-  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::inventoryOpen);
   Frames(1);
 }
 
@@ -571,7 +572,7 @@ TEST_F(InventoryWorld, OpeningHoldsThePlayerStillAndClosingLetsGo) {
   GameObject* hud = engine->Find("InteractionHud");
   zoom.isZoomed = zoom.canZoom = true;
   inv->OpenInventory();
-  EXPECT_TRUE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_TRUE(modes::inventoryOpen);
   EXPECT_TRUE(inv->Inventory->activeSelf());
   EXPECT_FALSE(ray->enabled());
   EXPECT_FALSE(zoom.isZoomed);
@@ -582,7 +583,7 @@ TEST_F(InventoryWorld, OpeningHoldsThePlayerStillAndClosingLetsGo) {
   EXPECT_FALSE(fpc.enabled());
   EXPECT_FALSE(hud->activeSelf());  // ToDisableGUI
   inv->CloseInventory();
-  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::inventoryOpen);
   EXPECT_FALSE(inv->Inventory->activeSelf());
   EXPECT_TRUE(ray->enabled());
   EXPECT_TRUE(zoom.canZoom);
@@ -597,11 +598,11 @@ TEST_F(InventoryWorld, InventaryWhilePausedUnpausesAndOpens) {
   auto& pause = Make("Pause").AddComponent<ZUL_PauseMenu>();
   Frames(1);
   pause.Pause();
-  ASSERT_TRUE(ZUL_PauseMenu::GamePaused);
+  ASSERT_TRUE(modes::GamePaused);
   engine->input().PressButton("Inventary");
   Frames(1);
-  EXPECT_FALSE(ZUL_PauseMenu::GamePaused);
-  EXPECT_TRUE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::GamePaused);
+  EXPECT_TRUE(modes::inventoryOpen);
 }
 
 }  // namespace

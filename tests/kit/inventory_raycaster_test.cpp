@@ -4,6 +4,7 @@
 #include "src/kit/pause_menu.h"
 #include "src/platform/animation.h"
 #include "src/platform/application.h"
+#include "src/shared/game_modes.h"
 #include "tests/kit/inventory_world.h"
 
 namespace gh::test {
@@ -14,10 +15,6 @@ using K = interactType;
 
 class InventoryPickup : public InventoryWorld {
  public:
-  void SetUp() override {
-    InventoryWorld::SetUp();
-    ZUL_RaycastManager::ExaminingObject = false;
-  }
   // An item two metres in front of the camera, aimed at after a few physics steps.
   ZUL_InventoryItem& Aimed(std::string name, K kind, T type) {
     ZUL_InventoryItem& item = MakeItem(std::move(name), kind, type, {0, 1.6f, 2});
@@ -33,7 +30,7 @@ TEST_F(InventoryPickup, AimingShowsTheTargetAndAnEmptyNameUntilKnown) {
   ASSERT_TRUE(ray->raycastedObject);
   EXPECT_EQ(ray->raycastedObject.get(), item.gameObject().GetComponent<ZUL_InteractObject>());
   EXPECT_EQ(ray->raycastedObjectType, "FlashlightBattery");
-  EXPECT_TRUE(ZUL_RaycastManager::raycastingObj);
+  EXPECT_TRUE(modes::raycastingObj);
   EXPECT_EQ(NameLine(), "");
   item.ObjectKnown = true;
   Frames(1);
@@ -42,14 +39,14 @@ TEST_F(InventoryPickup, AimingShowsTheTargetAndAnEmptyNameUntilKnown) {
   item.transform().SetPosition({5, 0, 0});
   Frames(3);
   EXPECT_FALSE(ray->raycastedObject);
-  EXPECT_FALSE(ZUL_RaycastManager::raycastingObj);
+  EXPECT_FALSE(modes::raycastingObj);
 }
 
 TEST_F(InventoryPickup, ExamineThenTake) {
   ZUL_InventoryItem& item = Aimed("BATTERY", K::FlashlightBattery, T::FlashlightBatteries);
   const Vector3 start = Pos(item);
   Press("View");
-  EXPECT_TRUE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_TRUE(modes::ExaminingObject);
   Run(0.55f);
   const Vector3 at = Pos(item);
   EXPECT_NEAR(at.z, 0.6f, 1e-3);  // camera forward × Distance
@@ -61,7 +58,7 @@ TEST_F(InventoryPickup, ExamineThenTake) {
   Ref<GameObject> object(&item.gameObject());
   Press("Interact");
   EXPECT_FALSE(object);
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_FALSE(modes::ExaminingObject);
   EXPECT_EQ(loot(0).itemName, "BATTERY");
   EXPECT_EQ(InfoLine(), "ITEM PICKED");
   (void)start;
@@ -73,7 +70,7 @@ TEST_F(InventoryPickup, ShortExaminationKeepsTheObjectUnknownAndPutsItBack) {
   Press("View");
   Run(0.5f);
   Press("View");
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_FALSE(modes::ExaminingObject);
   EXPECT_EQ(Pos(item), start);
   Run(1.0f);
   EXPECT_FALSE(item.ObjectKnown);
@@ -128,15 +125,15 @@ TEST_F(InventoryPickup, InventaryWhileExaminingPutsTheObjectBackAndOpensInTheSam
   Press("View");
   Run(0.6f);
   Press("Inventary");
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
-  EXPECT_TRUE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::ExaminingObject);
+  EXPECT_TRUE(modes::inventoryOpen);
   EXPECT_EQ(Pos(item), start);
   EXPECT_TRUE(inv->Inventory->activeSelf());
   EXPECT_FALSE(ray->enabled());
   auto& app = *engine->services().application;
   EXPECT_FALSE(app.pointerLocked());  // the pointer is free on the screen
   Press("Inventary");
-  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::inventoryOpen);
   EXPECT_TRUE(ray->enabled());
   EXPECT_TRUE(app.pointerLocked());
 }
@@ -230,20 +227,20 @@ TEST_F(InventoryPickup, ViewEndsTheExaminationOfTheExaminedObjectWhereverTheRayP
   Frames(3);
   ASSERT_EQ(ray->raycastedObject.get(), beside.gameObject().GetComponent<ZUL_InteractObject>());
   Press("View");
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_FALSE(modes::ExaminingObject);
   EXPECT_EQ(Pos(examined), start);
   EXPECT_EQ(Pos(beside), Vector3(2, 1.6f, 0));
 
   camera.SetLocalRotation(Quaternion::identity());
   Frames(3);
   Press("View");
-  ASSERT_TRUE(ZUL_RaycastManager::ExaminingObject);
+  ASSERT_TRUE(modes::ExaminingObject);
   Run(0.6f);
   camera.SetLocalRotation(Quaternion::Euler(0, -90, 0));  // nothing on this side
   Frames(3);
   ASSERT_FALSE(ray->raycastedObject);
   Press("View");
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_FALSE(modes::ExaminingObject);
   EXPECT_EQ(Pos(examined), start);
 }
 
@@ -270,11 +267,11 @@ TEST_F(InventoryPickup, RevealIsForTheObjectStillUnderExamination) {
 // The pause menu over the game: "View" and "Interact" examine and take nothing.
 TEST_F(InventoryPickup, ButtonsActOnNothingWhilePaused) {
   ZUL_InventoryItem& item = Aimed("FIRST AID", K::Consumable, T::Consumable);
-  ZUL_PauseMenu::GamePaused = true;
+  modes::GamePaused = true;
   Press("View");
   Press("Interact");
-  ZUL_PauseMenu::GamePaused = false;
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  modes::GamePaused = false;
+  EXPECT_FALSE(modes::ExaminingObject);
   EXPECT_TRUE(loot(0).Empty);
   EXPECT_TRUE(item.gameObject().activeSelf());
   Press("Interact");
@@ -369,7 +366,7 @@ TEST_F(InventoryPickup, AimedGunClearsTheTarget) {
   Frames(1);
   EXPECT_FALSE(ray->raycastedObject);
   Press("View");
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_FALSE(modes::ExaminingObject);
 }
 
 
@@ -415,17 +412,17 @@ TEST_F(InventoryPickup, MarkerHighlightsItsMaterialWhileAimedAt) {
 // silenced: the raycaster and the manager clear the states when they set up.
 TEST_F(InventoryWorld, ANewSceneStartsWithNoStateLeftByTheLast) {
   BuildScene(kInventoryWorld);
-  ZUL_RaycastManager::ExaminingObject = true;
-  ZUL_RaycastManager::ReadingPaper = true;
-  ZUL_RaycastManager::UsingSecurityCam = true;
-  ZUL_RaycastManager::raycastingObj = true;
-  ZUL_InventoryManager::inventoryOpen = true;
+  modes::ExaminingObject = true;
+  modes::ReadingPaper = true;
+  modes::UsingSecurityCam = true;
+  modes::raycastingObj = true;
+  modes::inventoryOpen = true;
   Frames(1);
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
-  EXPECT_FALSE(ZUL_RaycastManager::ReadingPaper);
-  EXPECT_FALSE(ZUL_RaycastManager::UsingSecurityCam);
-  EXPECT_FALSE(ZUL_RaycastManager::raycastingObj);
-  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::ExaminingObject);
+  EXPECT_FALSE(modes::ReadingPaper);
+  EXPECT_FALSE(modes::UsingSecurityCam);
+  EXPECT_FALSE(modes::raycastingObj);
+  EXPECT_FALSE(modes::inventoryOpen);
 }
 
 }  // namespace

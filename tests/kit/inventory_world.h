@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "src/gameplay/player_health.h"
+#include "src/shared/player_health.h"
 #include "src/kit/backpack.h"
 #include "src/kit/digital_camera.h"
 #include "src/kit/fire_weapon.h"

@@ -6,6 +6,7 @@
 #include "src/kit/digital_camera.h"
 #include "src/kit/pause_menu.h"
 #include "src/movement/mouse_zoom.h"
+#include "src/shared/game_modes.h"
 #include "tests/game_fixture.h"
 
 namespace gh {
@@ -29,7 +30,6 @@ class ItemsCameraTest : public test::GameTest {
     gui = engine->FindPath("HUD/CameraGUI");
     ASSERT_TRUE(camera && zoom && gui);
   }
-  void TearDown() override { ZUL_PauseMenu::GamePaused = false; }
   ZUL_DigitalCamera* camera = nullptr;
   ZUL_MouseZoom* zoom = nullptr;
   GameObject* gui = nullptr;
@@ -57,11 +57,11 @@ TEST_F(ItemsCameraTest, CameraUseRaisesAndLowersOverTheHandlingMove) {
 }
 
 TEST_F(ItemsCameraTest, TheButtonTogglesUnlessThePauseSilencesIt) {
-  ZUL_PauseMenu::GamePaused = true;
+  modes::GamePaused = true;
   engine->input().PressButton("DigitalCamera");
   Run(3.0f);
   EXPECT_FALSE(camera->UsingCamera);
-  ZUL_PauseMenu::GamePaused = false;
+  modes::GamePaused = false;
   engine->input().PressButton("DigitalCamera");
   Run(3.0f);
   EXPECT_TRUE(camera->UsingCamera);

@@ -7,6 +7,7 @@
 #include "src/kit/pause_menu.h"
 #include "src/movement/stamina.h"
 #include "src/platform/application.h"
+#include "src/shared/game_modes.h"
 #include "tests/game_fixture.h"
 
 namespace gh {
@@ -32,10 +33,9 @@ class ItemsPauseTest : public test::GameTest {
     panel = engine->FindPath("HUD/PauseMenu/PausePanel");
     ASSERT_TRUE(menu && stamina && inventory && panel);
   }
-  void TearDown() override { ZUL_InventoryManager::inventoryOpen = false; }
 
   void ExpectPaused(bool paused, const char* when) {
-    EXPECT_EQ(ZUL_PauseMenu::GamePaused, paused) << when;
+    EXPECT_EQ(modes::GamePaused, paused) << when;
     EXPECT_FLOAT_EQ(engine->time().timeScale, paused ? 0.01f : 1.0f) << when;
     EXPECT_EQ(panel->activeSelf(), paused) << when;
     EXPECT_EQ(stamina->isBusy(), paused) << when;
@@ -100,9 +100,9 @@ TEST_F(ItemsPauseTest, UnPauseRestoresAndIsHarmlessWhenRunning) {
 
 TEST_F(ItemsPauseTest, TheInventoryClosesBeforeThePause) {
   inventory->OpenInventory();
-  ASSERT_TRUE(ZUL_InventoryManager::inventoryOpen);
+  ASSERT_TRUE(modes::inventoryOpen);
   menu->Pause();
-  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::inventoryOpen);
   EXPECT_FALSE(engine->FindPath("Inventory/InventoryScreen")->activeSelf());
   // The inventory lets the stamina go as it closes; the pause holds it again.
   ExpectPaused(true, "paused from the inventory");
@@ -140,9 +140,9 @@ TEST_F(ItemsPauseTest, NoPauseOverAnotherScreenThatHoldsTheGame) {
   engine->time().timeScale = 0.01f;  // the failure screen is up
   engine->input().TapKey("escape");
   Frames(1);
-  EXPECT_FALSE(ZUL_PauseMenu::GamePaused);
+  EXPECT_FALSE(modes::GamePaused);
   engine->ApplicationFocus(false);
-  EXPECT_FALSE(ZUL_PauseMenu::GamePaused);
+  EXPECT_FALSE(modes::GamePaused);
   engine->input().TapKey("escape");
   Frames(2);
   EXPECT_FLOAT_EQ(engine->time().timeScale, 0.01f) << "the back key never lets that screen's game run on";
@@ -153,7 +153,7 @@ TEST_F(ItemsPauseTest, RemovingThePausedMenuLetsTheGameRunAgain) {
   menu->Pause();
   engine->Destroy(*engine->Find("HUD"));
   Frames(1);
-  EXPECT_FALSE(ZUL_PauseMenu::GamePaused);
+  EXPECT_FALSE(modes::GamePaused);
   EXPECT_FLOAT_EQ(engine->time().timeScale, 1.0f);
 }
 

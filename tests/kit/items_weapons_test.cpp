@@ -14,6 +14,7 @@
 #include "src/movement/mouse_zoom.h"
 #include "src/movement/stamina.h"
 #include "src/platform/audio.h"
+#include "src/shared/game_modes.h"
 #include "tests/game_fixture.h"
 
 namespace gh {
@@ -113,7 +114,6 @@ class ItemsWeaponsTest : public test::GameTest {
     zoom = engine->FindObjectOfType<ZUL_MouseZoom>();
     ASSERT_TRUE(gun && shotgun && melee && target && markers && zoom);
   }
-  void TearDown() override { ZUL_PauseMenu::GamePaused = false; }
 
   // Takes the item out and waits out its draw clip.
   template <class W, class F>
@@ -412,10 +412,10 @@ TEST_F(ItemsWeaponsTest, AimingDrivesTheViewZoom) {
 
 TEST_F(ItemsWeaponsTest, PausedKitReadsNoTrigger) {
   TakeOut(*gun, &ZUL_FireWeapon::DrawGun);
-  ZUL_PauseMenu::GamePaused = true;
+  modes::GamePaused = true;
   PullTrigger();
   EXPECT_EQ(gun->shotsFired, 0);
-  ZUL_PauseMenu::GamePaused = false;
+  modes::GamePaused = false;
   PullTrigger();
   EXPECT_EQ(gun->shotsFired, 1);
 }

@@ -4,6 +4,7 @@
 #include "src/kit/normal_door.h"
 #include "src/movement/first_person_controller.h"
 #include "src/platform/application.h"
+#include "src/shared/game_modes.h"
 #include "tests/kit/inventory_world.h"
 
 namespace gh::test {
@@ -14,12 +15,6 @@ using K = interactType;
 
 class KitDayChange : public InventoryWorld {
  public:
-  void SetUp() override {
-    InventoryWorld::SetUp();
-    ZUL_RaycastManager::ExaminingObject = false;
-  }
-  void TearDown() override { ZUL_InventoryManager::inventoryOpen = false; }
-
   // An item two metres in front of the camera, under examination and at its examination point.
   ZUL_InventoryItem& Examined(Vector3* start) {
     ZUL_InventoryItem& item = MakeItem("KEY", K::Key, T::Key, {0, 1.6f, 2});
@@ -27,7 +22,7 @@ class KitDayChange : public InventoryWorld {
     *start = item.transform().position();
     Press("View");
     Run(0.6f);
-    EXPECT_TRUE(ZUL_RaycastManager::ExaminingObject);
+    EXPECT_TRUE(modes::ExaminingObject);
     EXPECT_NEAR(item.transform().position().z, 0.6f, 1e-3);
     return item;
   }
@@ -44,7 +39,7 @@ TEST_F(KitDayChange, ThePlayerRemovedMidExaminationPutsTheObjectBack) {
   Vector3 start;
   ZUL_InventoryItem& item = Examined(&start);
   engine->Destroy(*player);
-  EXPECT_FALSE(ZUL_RaycastManager::ExaminingObject);
+  EXPECT_FALSE(modes::ExaminingObject);
   EXPECT_EQ(item.transform().position(), start);
   NextPlayer();
   Run(1.0f);  // no move left running carries it off again
@@ -75,18 +70,18 @@ TEST_F(KitDayChange, TheNextDaysPlayerFindsTheInventoryScreenClosed) {
   ASSERT_NE(hud, nullptr);
   app->SetPointerLocked(true);
   inv->OpenInventory();
-  ASSERT_TRUE(ZUL_InventoryManager::inventoryOpen);
+  ASSERT_TRUE(modes::inventoryOpen);
   EXPECT_FALSE(app->pointerLocked());
   // Looking up the same player again keeps the screen open.
   inv->GetPlayer();
-  EXPECT_TRUE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_TRUE(modes::inventoryOpen);
 
   engine->Destroy(*player);
   GameObject& next = Make("Player");
   next.SetTag("Player");
   auto& fpc = next.AddComponent<FirstPersonController>();
   engine->Broadcast("GetPlayer");
-  EXPECT_FALSE(ZUL_InventoryManager::inventoryOpen);
+  EXPECT_FALSE(modes::inventoryOpen);
   EXPECT_FALSE(inv->Inventory->activeSelf());
   EXPECT_TRUE(hud->activeSelf());  // ToDisableGUI shown again
   EXPECT_TRUE(fpc.enabled());

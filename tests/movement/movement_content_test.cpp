@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "src/gameplay/player_health.h"
+#include "src/shared/player_health.h"
 #include "src/kit/weapons_manager.h"
 #include "src/movement/first_person_controller.h"
 #include "src/movement/footsteps.h"
@@ -45,7 +45,7 @@ TEST_F(MovementContentTest, GameplayPlayerBindsEverythingItLooksUp) {
   EXPECT_TRUE(fpc->hbScript);
   EXPECT_TRUE(fpc->m_Camera);
   EXPECT_TRUE(fpc->fpsCamera);
-  EXPECT_TRUE(fpc->weaponManager);
+  EXPECT_NE(player->GetComponentInChildren<ZUL_WeaponsManager>(true), nullptr) << "the hands the ladder rule moves";
   EXPECT_TRUE(fpc->fallEffect);
   EXPECT_TRUE(fpc->fallEffectItem);
   EXPECT_GT(fpc->fallDamageMultiplier, 0);

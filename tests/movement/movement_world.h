@@ -6,7 +6,7 @@
 #include <string>
 
 #include "src/frontend/ui_fade.h"
-#include "src/gameplay/player_health.h"
+#include "src/shared/player_health.h"
 #include "src/movement/first_person_controller.h"
 #include "src/movement/head_bob.h"
 #include "src/movement/footsteps.h"

@@ -5,6 +5,7 @@
 #include "src/movement/first_person_controller.h"
 #include "src/movement/head_bob.h"
 #include "src/platform/physics.h"
+#include "src/shared/game_modes.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {
@@ -48,7 +49,6 @@ class ViewCameraStatesTest : public GameTest {
     puppet->fpc = fpc;
     puppet->body = body;
   }
-  ~ViewCameraStatesTest() override { ZUL_InventoryManager::inventoryOpen = false; }
 
   void Drive(float speed, bool running, bool canRun) {
     puppet->velocity = {speed, 0, 0};
@@ -101,7 +101,7 @@ TEST_F(ViewCameraStatesTest, SwitchedOffControllerLeavesTheStateUnlessHeld) {
   EXPECT_EQ(bob->_PlayerState, State::Idle);
   states->Busy(false);
   bob->_PlayerState = State::Running;
-  ZUL_InventoryManager::inventoryOpen = true;
+  modes::inventoryOpen = true;
   Drive(0, false, false);
   EXPECT_EQ(bob->_PlayerState, State::Idle);
 }

@@ -8,6 +8,7 @@
 #include "src/movement/mouse_look.h"
 #include "src/platform/physics.h"
 #include "src/platform/render.h"
+#include "src/shared/game_modes.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {
@@ -15,11 +16,6 @@ namespace {
 
 class ViewMouseLookTest : public GameTest {
  protected:
-  ~ViewMouseLookTest() override {
-    ZUL_RaycastManager::ExaminingObject = false;
-    ZUL_PauseMenu::GamePaused = false;
-  }
-
   // A body with a main camera among its children and a look controller on `lookOn`.
   ZUL_MouseLook& MakeLook(RotationAxes axes, float fieldOfView, bool onCamera = false) {
     body = &Make("Player");
@@ -214,14 +210,14 @@ TEST_F(ViewMouseLookTest, FrozenWhileExaminingOffsetsIncluded) {
   ZUL_MouseLook& look = MakeLook(RotationAxes::MouseX, 60);
   Frames(1);
   Look(1, 0);
-  ZUL_RaycastManager::ExaminingObject = true;
+  modes::ExaminingObject = true;
   look.offsetX = 5;
   Look(1, 0);
   Look(-3, 0);
   EXPECT_FLOAT_EQ(look.rotationX, 15);
   EXPECT_NEAR(Yaw(body->transform().localRotation()), 15, 1e-3);
   EXPECT_EQ(look.offsetX, 5);  // kept for the first frame after the examination
-  ZUL_RaycastManager::ExaminingObject = false;
+  modes::ExaminingObject = false;
   Look(0, 0);
   EXPECT_FLOAT_EQ(look.rotationX, 20);
   EXPECT_EQ(look.offsetX, 0);
@@ -230,10 +226,10 @@ TEST_F(ViewMouseLookTest, FrozenWhileExaminingOffsetsIncluded) {
 TEST_F(ViewMouseLookTest, FrozenWhilePaused) {
   ZUL_MouseLook& look = MakeLook(RotationAxes::MouseX, 60);
   Frames(1);
-  ZUL_PauseMenu::GamePaused = true;  // the pointer moves over the pause menu's buttons
+  modes::GamePaused = true;  // the pointer moves over the pause menu's buttons
   Look(2, 0);
   EXPECT_EQ(look.rotationX, 0);
-  ZUL_PauseMenu::GamePaused = false;
+  modes::GamePaused = false;
   Look(1, 0);
   EXPECT_FLOAT_EQ(look.rotationX, 15);
 }

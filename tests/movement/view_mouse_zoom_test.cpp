@@ -1,12 +1,9 @@
 // The view zoom: scroll wheel and "EyeZoom", who may zoom when, and both cameras' fields of
 // view moving toward the zoom or the normal view.
 
-#include "src/kit/digital_camera.h"
-#include "src/kit/pause_menu.h"
-#include "src/kit/raycast_manager.h"
-#include "src/kit/weapons_manager.h"
 #include "src/movement/mouse_zoom.h"
 #include "src/platform/render.h"
+#include "src/shared/game_modes.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {
@@ -25,10 +22,6 @@ class ViewMouseZoomTest : public GameTest {
     zoomer->smooth = 6;  // a tenth of the way per frame at 60 frames a second
     zoomer->canZoom = true;
   }
-  ~ViewMouseZoomTest() override {
-    ZUL_RaycastManager::ExaminingObject = false;
-    ZUL_PauseMenu::GamePaused = false;
-  }
 
   void Scroll(float s) {
     engine->input().SetAxis("Mouse ScrollWheel", s);
@@ -38,17 +31,6 @@ class ViewMouseZoomTest : public GameTest {
   void PressEyeZoom() {
     engine->input().PressButton("EyeZoom");
     Frames(1);
-  }
-  // Kit components that only hold the flags the zoom reads.
-  ZUL_DigitalCamera& DigitalCamera() {
-    auto& c = player->AddComponent<ZUL_DigitalCamera>();
-    c.SetEnabled(false);
-    return c;
-  }
-  ZUL_WeaponsManager& Weapons() {
-    auto& w = Make("WeaponsManager", player).AddComponent<ZUL_WeaponsManager>();
-    w.SetEnabled(false);
-    return w;
   }
 
   GameObject* player = nullptr;
@@ -134,13 +116,12 @@ class ViewMouseZoomGate : public ViewMouseZoomTest, public ::testing::WithParamI
 TEST_P(ViewMouseZoomGate, ZoomInputAppliesOnlyWhenAllowed) {
   const GateCase& c = GetParam();
   zoomer->canZoom = c.canZoom;
-  DigitalCamera().UsingCamera = c.cameraUp;
-  ZUL_WeaponsManager& w = Weapons();
-  w.aiming = c.aiming;
-  w.usingGun = c.usingGun;
+  modes::SetHands(modes::kCameraUp, c.cameraUp);
+  modes::SetHands(modes::kAiming, c.aiming);
+  modes::SetHands(modes::kGunInHand, c.usingGun);
   Frames(1);
   main->fieldOfView = weapons->fieldOfView = 45;
-  ZUL_RaycastManager::ExaminingObject = c.examining;
+  modes::ExaminingObject = c.examining;
   if (c.eyeZoom) PressEyeZoom();
   else Scroll(1);
   EXPECT_EQ(zoomer->isZoomed, c.inputApplies);
@@ -170,10 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ViewMouseZoomTest, InputWaitsWhileThePauseMenuIsUp) {
   Frames(1);
-  ZUL_PauseMenu::GamePaused = true;  // the wheel and the pointer serve the menu
+  modes::GamePaused = true;  // the wheel and the pointer serve the menu
   Scroll(1);
   PressEyeZoom();
-  ZUL_PauseMenu::GamePaused = false;
+  modes::GamePaused = false;
   EXPECT_FALSE(zoomer->isZoomed);
   EXPECT_EQ(main->fieldOfView, 60);
   Scroll(1);
@@ -181,10 +162,9 @@ TEST_F(ViewMouseZoomTest, InputWaitsWhileThePauseMenuIsUp) {
 }
 
 TEST_F(ViewMouseZoomTest, CameraInUseLeavesAZoomedViewAlone) {
-  ZUL_DigitalCamera& cam = DigitalCamera();
   Frames(1);
   Scroll(1);
-  cam.UsingCamera = true;
+  modes::SetHands(modes::kCameraUp, true);
   const float before = main->fieldOfView;
   Scroll(-1);
   Frames(10);

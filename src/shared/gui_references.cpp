@@ -1,4 +1,4 @@
-#include "src/kit/gui_references.h"
+#include "src/shared/gui_references.h"
 
 #include "src/platform/animation.h"
 #include "src/platform/ui_components.h"

@@ -1,5 +1,5 @@
 // Stored keys: absent keys read their defaults; the run-time keys are built from their names.
-#include "src/gameplay/prefs.h"
+#include "src/shared/prefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "src/gameplay/player_health.h"
+#include "src/shared/player_health.h"
 
 #include <algorithm>
 
-#include "src/kit/gui_references.h"
+#include "src/shared/gui_references.h"
 #include "src/platform/animation.h"
 #include "src/platform/audio.h"
 #include "src/platform/physics.h"

@@ -1,0 +1,51 @@
+#include "src/kit/components.h"
+
+#include "src/kit/backpack.h"
+#include "src/kit/digital_camera.h"
+#include "src/kit/fire_weapon.h"
+#include "src/kit/flashlight.h"
+#include "src/kit/interact_object.h"
+#include "src/kit/inventory_item.h"
+#include "src/kit/inventory_manager.h"
+#include "src/kit/inventory_slot.h"
+#include "src/kit/melee_weapon.h"
+#include "src/kit/normal_door.h"
+#include "src/kit/pause_menu.h"
+#include "src/kit/pump_shotgun.h"
+#include "src/kit/raycast_manager.h"
+#include "src/kit/rotate_tween.h"
+#include "src/kit/ui_text_manager.h"
+#include "src/kit/usable_item_id.h"
+#include "src/kit/view_motion.h"
+#include "src/kit/weapons_manager.h"
+
+namespace gh {
+
+void RegisterKitComponents(ClassRegistry& registry) {
+  registry.Register<ZUL_InventoryItem>("ZUL_InventoryItem");
+  registry.Register<ZUL_InventorySlot>("ZUL_InventorySlot");
+  registry.Register<ZUL_InventoryManager>("ZUL_InventoryManager");
+  registry.Register<ZUL_Backpack>("ZUL_Backpack");
+  registry.Register<ZUL_UsableItemId>("ZUL_UsableItemId");
+  registry.Register<ZUL_UITextManager>("ZUL_UITextManager");
+  registry.Register<ZUL_InteractObject>("ZUL_InteractObject");
+  registry.Register<ZUL_RaycastManager>("ZUL_RaycastManager");
+  registry.Register<ZUL_WeaponsManager>("ZUL_WeaponsManager");
+  registry.Register<SwayWeapon>("SwayWeapon");
+  registry.Register<TiltWeapon>("TiltWeapon");
+  registry.Register<ZUL_Leaning>("ZUL_Leaning");
+  registry.Register<ZUL_StabilizeKickback>("ZUL_StabilizeKickback");
+  registry.Register<ZUL_ExamineRotation>("ZUL_ExamineRotation");
+  registry.Register<ZUL_Billboard>("ZUL_Billboard");
+  registry.Register<ZUL_FireWeapon>("ZUL_FireWeapon");
+  registry.Register<ZUL_PumpShotgun>("ZUL_PumpShotgun");
+  registry.Register<ZUL_MeleeWeapon>("ZUL_MeleeWeapon");
+  registry.Register<ZUL_Flashlight>("ZUL_Flashlight");
+  registry.Register<ZUL_DigitalCamera>("ZUL_DigitalCamera");
+  registry.Register<RotateTween>("RotateTween");
+  registry.Register<ZUL_NormalDoor>("ZUL_NormalDoor");
+  registry.Register<ZUL_DoorBarricade>("ZUL_DoorBarricade");
+  registry.Register<ZUL_PauseMenu>("ZUL_PauseMenu");
+}
+
+}  // namespace gh
