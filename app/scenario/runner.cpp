@@ -1,3 +1,8 @@
+// The scenario runner, in order: the recording log, failures and path targets; the Runner's run
+// loop and frame stepping; addresses and paths (find, resolve, read, write); values (evaluate,
+// describe, compare, expectations, stored values); commands (Execute, one case per command);
+// then DefaultUnsupported and RunScript.
+
 #include "app/scenario/runner.h"
 
 #include <cmath>

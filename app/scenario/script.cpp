@@ -1,3 +1,9 @@
+// The scenario script parser, in order: failures and message helpers; number syntax and
+// conversion; the lexer (words, quoted text, {OBJ PATH} braces); argument forms (objects, paths,
+// text, asset names, numbers); value literals; command parsing (Identify, then each command's
+// rules in ParseCommand); then the public side: formatting of operators, usage lines and values,
+// ParsePath, ParseScript and LoadScript.
+
 #include "app/scenario/script.h"
 
 #include <cerrno>

@@ -1,3 +1,8 @@
+// The engine, in order: the per-frame hook lists, timed calls and running sequences; construction
+// and services; the frame (starts, hook lists); objects and components (creation, activation,
+// destruction and removal); Find; named messages (SendMessage and Broadcast delivery); timed
+// calls (Invoke); timed sequences.
+
 #include "src/platform/engine.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Input bindings and devices, in order: the name tables of keys, mouse and pad inputs; the
+// default bindings; dead zones; the bindings file (entry parser, reading); key codes and source
+// descriptions; defaults, parsing, writing and loading of the bindings file; then InputDevices
+// (attaching to the rig, rebinding, feeding device events, reading and sampling into the rig).
+
 #include "src/platform/input_bindings.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,8 @@
+// Scenes and templates, in order: the JSON parser (objects, template instances, components,
+// fields and scalars, then the references check); SceneLibrary (parsing a file, loading scenes and
+// templates by name, resource lookup); applying and copying field values (ApplyField,
+// CopyFields); settings assets.
+
 #include "src/platform/scene.h"
 
 #include <fstream>

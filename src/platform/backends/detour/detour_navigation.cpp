@@ -1,3 +1,9 @@
+// Navigation on Recast and Detour, in order: tuning constants and Recast's build objects; then
+// DetourNavigation: the mesh (Build, Clear), queries (sample, path, raycast), agents (add,
+// remove, destination, reset, warp), the engine service hooks (agents move at Animate), the
+// benchmark's raw path, and the private side: refusal logging, agent placement and sync, path
+// planning and steering; last the factory and RawDetourPath.
+
 #include "src/platform/backends/detour/detour_navigation.h"
 
 #include <DetourCommon.h>

@@ -1,25 +1,20 @@
-#include "src/platform/backends/sdl_gl/graphics.h"
+// The scene pass of the GL renderer. In order: the scene shaders and the helpers that build
+// programs and vertex arrays; GL resources and quality settings (multisampling, texture limit,
+// anisotropy); textures and meshes loaded on first use; the frame (Render), the scene walk
+// (Collect), and each camera's lights, fog and instanced draws, then the line renderers.
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-#include <SDL2/SDL.h>
+#include "src/platform/backends/sdl_gl/gl_renderer.h"
+
 #include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <vector>
 
 #include "src/platform/backends/sdl_gl/gl_math.h"
-#include "src/platform/application.h"
-#include "src/platform/backends/sdl_gl/primitives.h"
-#include "src/platform/input_bindings.h"
 #include "src/platform/mesh.h"
-#include "src/platform/ui.h"
 #include "src/platform/scene.h"
 
-namespace gh {
+namespace gh::gl {
 
 namespace {
 
@@ -117,62 +112,6 @@ void main() {
 }
 )";
 
-// The whole frame drawn once more through the image effects.
-constexpr const char* kPostVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kPostFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uFrame;
-uniform vec2 uResolution;
-uniform float uTime;
-uniform vec4 uTint;
-uniform vec4 uTone;      // brightness, contrast, saturation, grain
-uniform float uVignette;
-uniform float uGlitch;   // 0: off
-uniform vec2 uTilt;      // blur area, max blur size in pixels; x = 0: off
-out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-vec3 sampleFrame(vec2 uv) {
-  if (uTilt.x <= 0.0) return texture(uFrame, uv).rgb;
-  float away = abs(uv.y - 0.5) * 2.0;
-  float radius = clamp(away * uTilt.x, 0.0, 1.0) * uTilt.y;
-  vec3 sum = vec3(0.0);
-  for (int i = -4; i <= 4; ++i) {
-    vec2 o = vec2(float(i) * radius / 4.0) / uResolution;
-    sum += texture(uFrame, uv + vec2(o.x, 0.0)).rgb + texture(uFrame, uv + vec2(0.0, o.y)).rgb;
-  }
-  return sum / 18.0;
-}
-void main() {
-  vec2 uv = vUv;
-  vec3 c;
-  if (uGlitch > 0.0) {
-    float band = floor(uv.y * 40.0 + floor(uTime * 12.0) * 7.0);
-    float tear = (hash(vec2(band, floor(uTime * 12.0))) - 0.5) * 0.08 * uGlitch;
-    if (hash(vec2(band * 1.7, uTime)) > 0.8) uv.x += tear;
-    float split = 0.006 * uGlitch;
-    c = vec3(sampleFrame(uv + vec2(split, 0.0)).r, sampleFrame(uv).g, sampleFrame(uv - vec2(split, 0.0)).b);
-  } else {
-    c = sampleFrame(uv);
-  }
-  c *= uTone.x;
-  c = (c - 0.5) * uTone.y + 0.5;
-  float luma = dot(c, vec3(0.299, 0.587, 0.114));
-  c = mix(vec3(luma), c, uTone.z) * uTint.rgb;
-  c += (hash(uv * uResolution + uTime) - 0.5) * uTone.w;
-  float d = distance(vUv, vec2(0.5));
-  c *= 1.0 - uVignette * smoothstep(0.3, 0.75, d);
-  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
-}
-)";
-
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -187,20 +126,6 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
   return s;
 }
 
-// ---------------------------------------------------------------------------------------------
-
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  GLsizei count = 0;
-};
-
-// One drawn copy of a mesh: what the vertex shader reads per instance.
-struct Instance {
-  float model[16];
-  float normal[9];
-  float color[4];
-  float emission[3];
-};
 constexpr GLuint kInstanceAttrib = 3;  // locations 3..11
 
 // Points the instance attributes of the bound vertex array at `first` in the bound buffer.
@@ -240,102 +165,22 @@ GpuMesh Upload(const MeshData& m) {
   return g;
 }
 
-class GlRenderer final : public Renderer, public EngineService {
- public:
-  GlRenderer(Engine& engine, SDL_Window* window) : engine_(engine), window_(window) {}
-  ~GlRenderer() override;
-  std::string Init();
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok && error->empty()) *error = "shader program does not link";
+  return program;
+}
 
-  void Render(Engine& engine) override;
-  std::string CaptureScreenshot(const std::string& path, int superSize) override;
-  int drawCalls() const override { return drawCalls_; }
-
- private:
-  struct Draw {
-    const GpuMesh* mesh;
-    const MeshRenderer* renderer;
-    GLuint texture;
-  };
-  void DrawScene(int width, int height);
-  void DrawCamera(const Camera& cam, int width, int height);
-  void DrawLines(Vector3 cameraPos);
-  GLuint Texture(const ResourceRef& ref);
-  const GpuMesh* Mesh(const std::string& name);
-  void Capture();
-
-  Engine& engine_;
-  SDL_Window* window_;
-  struct Target {
-    GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
-  };
-  static void ReleaseTarget(Target& t);
-  void EnsureTarget(Target& t, int width, int height);
-  const PostProcessProfile* Profile(const ResourceRef& ref);
-  void Collect(Engine& engine);
-  bool EffectsActive() const;
-  struct Classes {
-    const ClassInfo *camera = nullptr, *meshRenderer = nullptr, *light = nullptr, *lineRenderer = nullptr,
-                    *volume = nullptr, *glitch = nullptr, *tilt = nullptr;
-  } classes_;
-  void DrawEffects(int width, int height);
-
-  GLuint program_ = 0;
-  GLuint post_ = 0, postVao_ = 0;
-  GLint pResolution_ = -1, pTime_ = -1, pTint_ = -1, pTone_ = -1, pVignette_ = -1, pGlitch_ = -1, pTilt_ = -1;
-  Target frame_;
-  std::map<std::string, PostProcessProfile, std::less<>> profiles_;
-  const PostProcessProfile* profile_ = nullptr;
-  const GlitchEffect* glitch_ = nullptr;
-  const TiltShift* tilt_ = nullptr;
-  GLint uViewProj_ = -1, uAmbient_ = -1, uLightCount_ = -1, uLightPos_ = -1, uLightDir_ = -1, uLightColor_ = -1, uCameraPos_ = -1, uFog_ = -1,
-        uFogColor_ = -1, uUnlit_ = -1, uTextured_ = -1;
-  std::map<std::string, GpuMesh, std::less<>> meshes_;
-  struct GpuTexture {
-    GLuint id = 0;
-    int levels = 1;  // mipmap levels
-  };
-  std::map<std::string, GpuTexture, std::less<>> textures_;
-  // Quality values in force in GL state; applied again when the quality level changes them.
-  void ApplyQuality();
-  void ApplyTextureQuality(const GpuTexture& t) const;
-  int maxSamples_ = 0;
-  float maxAnisotropy_ = 0;  // 0: the driver has no anisotropic filtering
-  int textureLimit_ = 0, anisotropic_ = 1, samples_ = 0;
-  struct MsaaTarget {
-    GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0, samples = 0;
-  } msaa_;
-  void EnsureMsaa(int width, int height, int samples);
-  void ReleaseMsaa();
-  GpuMesh lines_;
-  std::vector<Vertex> lineVertices_;
-  std::vector<std::uint32_t> lineIndices_;
-  struct LineRange {
-    std::size_t first, count;
-    Color color;
-  };
-  std::vector<LineRange> lineRanges_;
-  // Scratch lists reused every frame.
-  std::vector<Camera*> cameras_;
-  std::vector<MeshRenderer*> renderers_;
-  std::vector<Light*> lights_;
-  std::vector<LineRenderer*> lineRenderers_;
-  std::vector<Draw> draws_;
-  struct LightPick {
-    const Light* light;
-    float distance;  // squared; directional lights -1
-  };
-  std::vector<LightPick> litBy_;
-  std::vector<Instance> instances_;
-  GLuint instanceVbo_ = 0;
-  void UploadInstances();
-  int drawCalls_ = 0;
-  int swapInterval_ = -1;
-  std::string capturePath_;
-  int captureSize_ = 1;
-  std::string captureError_;
-};
+}  // namespace
 
 GlRenderer::~GlRenderer() {
   for (auto& [name, m] : meshes_) {
@@ -350,21 +195,6 @@ GlRenderer::~GlRenderer() {
   if (postVao_) glDeleteVertexArrays(1, &postVao_);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   ReleaseTarget(frame_);
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string* error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok && error->empty()) *error = "shader program does not link";
-  return program;
 }
 
 std::string GlRenderer::Init() {
@@ -540,22 +370,6 @@ void GlRenderer::Render(Engine& engine) {
   if (!capturePath_.empty()) Capture();
 }
 
-const PostProcessProfile* GlRenderer::Profile(const ResourceRef& ref) {
-  if (!ref) return nullptr;
-  auto it = profiles_.find(ref.name);
-  if (it == profiles_.end()) {
-    PostProcessProfile p;
-    bool found = false;
-    std::string error;
-    if (!LoadSettingsAsset(engine_.contentDir(), ref.name, p, &found, &error))
-      engine_.LogError(error);
-    else if (!found)
-      engine_.LogWarning("No post-processing profile '" + ref.name + "'");
-    it = profiles_.emplace(ref.name, p).first;  // a bad or missing profile is reported once
-  }
-  return &it->second;
-}
-
 // One walk of the scene per frame gathers everything drawn, by class table, not by cast.
 void GlRenderer::Collect(Engine& engine) {
   cameras_.clear();
@@ -588,58 +402,6 @@ void GlRenderer::Collect(Engine& engine) {
     return true;
   });
   profile_ = volume ? Profile(volume->profile) : nullptr;
-}
-
-bool GlRenderer::EffectsActive() const { return profile_ || glitch_ || tilt_; }
-
-void GlRenderer::ReleaseTarget(Target& t) {
-  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-  if (t.color) glDeleteTextures(1, &t.color);
-  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-  t = {};
-}
-
-void GlRenderer::EnsureTarget(Target& t, int width, int height) {
-  if (t.fbo && t.width == width && t.height == height) return;
-  ReleaseTarget(t);
-  t.width = width;
-  t.height = height;
-  glGenFramebuffers(1, &t.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glGenTextures(1, &t.color);
-  glBindTexture(GL_TEXTURE_2D, t.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  glGenRenderbuffers(1, &t.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-}
-
-void GlRenderer::DrawEffects(int width, int height) {
-  static const PostProcessProfile kNeutral;
-  const PostProcessProfile& p = profile_ ? *profile_ : kNeutral;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(post_);
-  glBindTexture(GL_TEXTURE_2D, frame_.color);
-  glUniform2f(pResolution_, static_cast<float>(width), static_cast<float>(height));
-  glUniform1f(pTime_, static_cast<float>(engine_.time().unscaledTime));
-  glUniform4f(pTint_, p.tint.r, p.tint.g, p.tint.b, p.tint.a);
-  glUniform4f(pTone_, p.brightness, p.contrast, p.saturation, p.grain);
-  glUniform1f(pVignette_, p.vignette);
-  glUniform1f(pGlitch_, glitch_ ? std::max(glitch_->intensity, 0.0f) : 0.0f);
-  glUniform2f(pTilt_, tilt_ ? std::max(tilt_->blurArea, 0.0f) : 0.0f, tilt_ ? tilt_->maxBlurSize : 0.0f);
-  glBindVertexArray(postVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls_;
-  glBindVertexArray(0);
-  glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::DrawScene(int width, int height) {
@@ -816,243 +578,4 @@ void GlRenderer::DrawLines(Vector3 cameraPos) {
   glUniform1i(uUnlit_, 0);
 }
 
-std::string GlRenderer::CaptureScreenshot(const std::string& path, int superSize) {
-  if (superSize < 1 || superSize > 8) return "the size factor must be a whole number from 1 to 8";
-  capturePath_ = path;
-  captureSize_ = superSize;
-  captureError_.clear();
-  // Draw now so the picture is of the current frame, not the next.
-  Render(engine_);
-  return captureError_;
-}
-
-void GlRenderer::Capture() {
-  std::string path = std::move(capturePath_);
-  capturePath_.clear();
-  int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
-  int w = width * captureSize_, h = height * captureSize_;
-  GLuint fbo = 0, color = 0, depth = 0;
-  if (captureSize_ > 1) {
-    // Draw again into a larger offscreen target.
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, w, h);
-    for (const Camera* cam : cameras_) DrawCamera(*cam, w, h);
-  }
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  if (fbo) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
-  }
-  for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i + 3] = 255;
-  stbi_flip_vertically_on_write(1);
-  if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) captureError_ = "cannot write " + path;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-class SdlWindow final : public Window {
- public:
-  SdlWindow(SDL_Window* w, SDL_GLContext gl) : window_(w), gl_(gl) {
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  }
-  ~SdlWindow() override {
-    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_GL_DeleteContext(gl_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  void SetInput(InputDevices* devices) override { devices_ = devices; }
-
-  bool PumpEvents(Engine& engine) override {
-    ApplyApplicationFlags(engine);
-    Interface* ui = engine.services().ui;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (ui) ui->SetScreenSize(w, h);
-    // The interface counts pixels from the bottom left.
-    auto pixel = [&](int x, int y) { return Vector2(static_cast<float>(x), static_cast<float>(h - y)); };
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT: open_ = false; break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.ApplicationFocus(true);
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            Feed(DeviceEvent::FocusLost());  // nothing stays held while the game cannot hear it
-            engine.ApplicationFocus(false);
-          }
-          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.ApplicationPause(true);
-          if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.ApplicationPause(false);
-          break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-          if (!e.key.repeat) {
-            const char* name = SDL_GetKeyName(e.key.keysym.sym);
-            Feed(e.type == SDL_KEYDOWN ? DeviceEvent::KeyDown(name) : DeviceEvent::KeyUp(name));
-          }
-          break;
-        case SDL_MOUSEMOTION:
-          // The mouse turns the view only while the pointer is locked; a free pointer serves
-          // the interface (menus, the inventory, notes) and must not turn the view behind it.
-          if (SDL_GetRelativeMouseMode())
-            Feed(DeviceEvent::MouseMove(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)));
-          else if (ui)
-            ui->PointerMove(pixel(e.motion.x, e.motion.y));
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-          static constexpr const char* kButtons[] = {"", "left", "middle", "right", "x1", "x2"};
-          bool down = e.type == SDL_MOUSEBUTTONDOWN;
-          if (e.button.button < std::size(kButtons) && e.button.button > 0)
-            Feed(down ? DeviceEvent::MouseDown(kButtons[e.button.button]) : DeviceEvent::MouseUp(kButtons[e.button.button]));
-          if (ui && e.button.button == SDL_BUTTON_LEFT && !SDL_GetRelativeMouseMode()) {
-            if (down) ui->PointerDown(pixel(e.button.x, e.button.y));
-            else ui->PointerUp(pixel(e.button.x, e.button.y));
-          }
-          break;
-        }
-        case SDL_MOUSEWHEEL:
-          Feed(DeviceEvent::Wheel(static_cast<float>(e.wheel.y), static_cast<float>(e.wheel.x)));
-          break;
-        case SDL_CONTROLLERDEVICEADDED:
-          if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
-          break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-          const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
-          if (name) Feed(e.type == SDL_CONTROLLERBUTTONDOWN ? DeviceEvent::PadDown(name) : DeviceEvent::PadUp(name));
-          break;
-        }
-        case SDL_CONTROLLERAXISMOTION: {
-          const auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
-          const char* name = SDL_GameControllerGetStringForAxis(axis);
-          float v = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
-          // Sticks report y down; the rig's axes have y up.
-          if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY) v = -v;
-          if (name) Feed(DeviceEvent::PadAxis(name, v));
-          break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-          TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                             : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                      : TouchPhase::Moved;
-          // Touch positions are fractions of the screen from the bottom left.
-          Feed(DeviceEvent::Touch(static_cast<int>(e.tfinger.fingerId % 1000), phase, e.tfinger.x, 1 - e.tfinger.y));
-          break;
-        }
-        default: break;
-      }
-    }
-    return open_;
-  }
-  void Present() override { SDL_GL_SwapWindow(window_); }
-  int width() const override {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return w;
-  }
-  int height() const override {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return h;
-  }
-
- private:
-  void Feed(const DeviceEvent& e) {
-    if (devices_) devices_->Feed(e);
-  }
-  // Pointer lock (mouse look) and keep-awake follow the application's flags.
-  void ApplyApplicationFlags(Engine& engine) {
-    Application* app = engine.services().application;
-    if (!app) return;
-    bool lock = app->pointerLocked();
-    if (lock != pointerLocked_) {
-      SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
-      pointerLocked_ = lock;
-    }
-    bool awake = app->keepAwake();
-    if (awake != keepAwake_) {
-      if (awake) SDL_DisableScreenSaver();
-      else SDL_EnableScreenSaver();
-      keepAwake_ = awake;
-    }
-  }
-
-  SDL_Window* window_;
-  SDL_GLContext gl_;
-  InputDevices* devices_ = nullptr;
-  std::vector<SDL_GameController*> pads_;
-  bool open_ = true;
-  bool pointerLocked_ = false;
-  bool keepAwake_ = false;
-};
-
-}  // namespace
-
-Graphics OpenGraphics(Engine& engine, const WindowConfig& config) {
-  Graphics g;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    g.error = std::string("no display: ") + SDL_GetError();
-    return g;
-  }
-  // Without a display SDL falls back to drivers that show nothing; unless one was asked for
-  // by name (SDL_VIDEODRIVER), that is no display.
-  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!SDL_getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    g.error = "no display";
-    return g;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                   config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!w) {
-    g.error = std::string("cannot open a window: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return g;
-  }
-  SDL_GLContext gl = SDL_GL_CreateContext(w);
-  if (!gl) {
-    g.error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-    SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return g;
-  }
-  SDL_GL_SetSwapInterval(config.vSyncCount > 0 ? 1 : 0);
-  auto renderer = std::make_unique<GlRenderer>(engine, w);
-  if (std::string err = renderer->Init(); !err.empty()) {
-    g.error = err;
-    renderer.reset();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return g;
-  }
-  g.service = renderer.get();
-  g.renderer = std::move(renderer);
-  g.window = std::make_unique<SdlWindow>(w, gl);
-  return g;
-}
-
-}  // namespace gh
+}  // namespace gh::gl
