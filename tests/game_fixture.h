@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/grinhouse/services.h"
-#include "src/shared/game_modes.h"
 #include "src/platform/engine.h"
 #include "src/platform/scene.h"
 #include "src/platform/store.h"
+#include "src/shared/game_modes.h"
 #include "tests/platform/engine_fixture.h"
 
 namespace gh::test {

@@ -2,8 +2,8 @@
 
 #include "src/clown/chain_saw.h"
 #include "src/clown/death_look.h"
-#include "src/shared/player_health.h"
 #include "src/platform/animation.h"
+#include "src/shared/player_health.h"
 
 namespace gh {
 

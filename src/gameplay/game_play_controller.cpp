@@ -7,10 +7,10 @@
 #include "src/common/format.h"
 #include "src/frontend/ui_fade.h"
 #include "src/gameplay/gameplay_screens_handler.h"
-#include "src/shared/player_health.h"
-#include "src/shared/prefs.h"
 #include "src/monetisation/ad_initializer.h"
 #include "src/platform/ui_components.h"
+#include "src/shared/player_health.h"
+#include "src/shared/prefs.h"
 
 namespace gh {
 

@@ -1,10 +1,10 @@
 #include "src/kit/digital_camera.h"
 
+#include "src/kit/item_helpers.h"
+#include "src/kit/player_hold.h"
+#include "src/platform/ui_components.h"
 #include "src/shared/game_modes.h"
 #include "src/shared/gui_references.h"
-#include "src/kit/item_helpers.h"
-#include "src/movement/mouse_zoom.h"
-#include "src/platform/ui_components.h"
 
 namespace gh {
 
@@ -69,7 +69,8 @@ void ZUL_DigitalCamera::PlayFoley() {
 }
 
 Sequence ZUL_DigitalCamera::RaiseSteps() {
-  if (GameObject* p = Player.get()) engine().SendMessage(*p, "ZoomOut", nullptr, MessageScope::Object, false);
+  // The view's zoom is the camera's while it is up.
+  if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Hold(HoldReason::Camera);
   PlayFoley();
   co_await Seconds(2.5);
   PlayOn(audio_s, CameraOn, sounds_volume);
@@ -84,18 +85,13 @@ Sequence ZUL_DigitalCamera::RaiseSteps() {
 Sequence ZUL_DigitalCamera::LowerSteps() {
   isZoomed = false;
   canZoom = false;
-  ZUL_MouseZoom* viewZoom = Player ? Player->GetComponent<ZUL_MouseZoom>() : nullptr;
-  if (viewZoom) {
-    viewZoom->SetEnabled(true);
-    viewZoom->canZoom = true;
-  }
+  if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Release(HoldReason::Camera);
   PlayFoley();
   co_await Seconds(2.5);
   UsingCamera = false;
   modes::SetHands(modes::kCameraUp, false);
   foleying = false;
   if (GameObject* ui = CameraUI.get()) ui->SetActive(false);
-  if (ZUL_MouseZoom* z = Player ? Player->GetComponent<ZUL_MouseZoom>() : nullptr) z->canZoom = true;
 }
 
 void ZUL_DigitalCamera::OnDisable() {

@@ -1,20 +1,15 @@
 #include "src/kit/inventory_manager.h"
 
 #include "src/common/format.h"
-#include "src/shared/game_modes.h"
-#include "src/shared/player_health.h"
 #include "src/kit/digital_camera.h"
 #include "src/kit/flashlight.h"
-#include "src/kit/pause_menu.h"
+#include "src/kit/player_hold.h"
 #include "src/kit/raycast_manager.h"
 #include "src/kit/usable_item_id.h"
-#include "src/kit/view_motion.h"
 #include "src/kit/weapons_manager.h"
-#include "src/movement/first_person_controller.h"
-#include "src/movement/head_bob.h"
-#include "src/movement/mouse_zoom.h"
-#include "src/movement/stamina.h"
 #include "src/platform/application.h"
+#include "src/shared/game_modes.h"
+#include "src/shared/player_health.h"
 
 namespace gh {
 
@@ -156,24 +151,8 @@ void ZUL_InventoryManager::Update() {
 }
 
 void ZUL_InventoryManager::HandleToggle() {
-  ZUL_RaycastManager* ray = raycaster();
-  if (modes::ExaminingObject) {
-    if (ray) ray->PutDownObject();
-    OpenInventory();
-  } else if (modes::ReadingPaper) {
-    if (ray) ray->ClosePaper();
-    OpenInventory();
-  } else if (modes::UsingSecurityCam) {
-    if (ray) ray->CloseCam();
-    OpenInventory();
-  } else if (modes::GamePaused) {
-    if (auto* pause = engine().FindObjectOfType<ZUL_PauseMenu>()) pause->UnPause();
-    OpenInventory();
-  } else if (modes::inventoryOpen) {
-    CloseInventory();
-  } else {
-    OpenInventory();
-  }
+  if (modes::inventoryOpen) CloseInventory();
+  else OpenInventory();  // over an examination, a note, a monitor or the pause: that one closes
 }
 
 void ZUL_InventoryManager::ShowDetails() {
@@ -220,22 +199,10 @@ void ZUL_InventoryManager::ShowHighlights() {
 // --- Opening and closing --------------------------------------------------------------------
 
 void ZUL_InventoryManager::OpenInventory() {
-  GameObject* player = Player.get();
-  if (ZUL_RaycastManager* ray = raycaster()) {
-    // Opened from anywhere (the pause menu, a script): no examination or note stays behind it.
-    ray->PutDownObject();
-    ray->ClosePaper();
-    ray->CloseCam();
-    ray->SetEnabled(false);
-  }
-  if (auto* zoom = OnPlayerOrScene<ZUL_MouseZoom>(engine(), player)) {
-    zoom->isZoomed = false;
-    zoom->canZoom = false;
-  }
-  if (auto* sway = OnPlayerOrScene<SwayWeapon>(engine(), player)) sway->SetEnabled(false);
-  if (auto* bob = OnPlayerOrScene<HeadBobController>(engine(), player)) bob->SetEnabled(false);
-  if (auto* stamina = OnPlayerOrScene<ZUL_Stamina>(engine(), player)) stamina->Busy(true);
-  if (auto* fpc = OnPlayerOrScene<FirstPersonController>(engine(), player)) fpc->SetEnabled(false);
+  // Opened from anywhere (the key, the pause menu, a script): the screen that is up closes.
+  MakeWayFor(engine(), PlayerScreen::Inventory);
+  if (ZUL_RaycastManager* ray = raycaster()) ray->SetEnabled(false);
+  if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Hold(HoldReason::Inventory);
   if (GameObject* screen = Inventory.get()) screen->SetActive(true);
   modes::inventoryOpen = true;
   // The pointer is free on the screen, held again when it closes.
@@ -246,14 +213,9 @@ void ZUL_InventoryManager::OpenInventory() {
 }
 
 void ZUL_InventoryManager::CloseInventory() {
-  GameObject* player = Player.get();
   if (ZUL_RaycastManager* ray = raycaster()) ray->SetEnabled(true);
-  if (auto* zoom = OnPlayerOrScene<ZUL_MouseZoom>(engine(), player)) zoom->canZoom = true;
-  if (auto* bob = OnPlayerOrScene<HeadBobController>(engine(), player)) bob->SetEnabled(true);
-  if (auto* sway = OnPlayerOrScene<SwayWeapon>(engine(), player)) sway->SetEnabled(true);
-  if (auto* stamina = OnPlayerOrScene<ZUL_Stamina>(engine(), player)) stamina->Busy(false);
+  if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Release(HoldReason::Inventory);
   if (GameObject* screen = Inventory.get()) screen->SetActive(false);
-  if (auto* fpc = OnPlayerOrScene<FirstPersonController>(engine(), player)) fpc->SetEnabled(true);
   modes::inventoryOpen = false;
   if (Application* app = engine().services().application) app->SetPointerLocked(true);
   if (AudioSource* source = sourceAudio.get(); source && openCloseSound) source->PlayOneShot(openCloseSound);

@@ -1,8 +1,6 @@
 #include "src/kit/pause_menu.h"
 
-#include "src/kit/inventory_manager.h"
-#include "src/kit/raycast_manager.h"
-#include "src/movement/stamina.h"
+#include "src/kit/player_hold.h"
 #include "src/platform/application.h"
 #include "src/shared/game_modes.h"
 
@@ -13,11 +11,10 @@ void ZUL_PauseMenu::Reflect(ClassBuilder<ZUL_PauseMenu>& c) {
   using T = ZUL_PauseMenu;
   c.field<&modes::GamePaused>("GamePaused").field<&T::PauseScreen>("PauseScreen")
       .field<&T::pauseOnFocusLoss>("pauseOnFocusLoss")
-      .privateField<&T::inventory>("inventory").privateField<&T::stamina>("stamina")
       .privateField<&T::pausedHere>("pausedHere")
       .method<&T::Pause>("Pause").method<&T::UnPause>("UnPause").method<&T::ResumeButton>("ResumeButton")
       .method<&T::RestartButton>("RestartButton").method<&T::HomeButton>("HomeButton")
-      .method<&T::GetPlayer>("GetPlayer").method<&T::GiveWayToScreen>("GiveWayToScreen");
+      .method<&T::GiveWayToScreen>("GiveWayToScreen");
 }
 
 void ZUL_PauseMenu::Awake() {
@@ -27,14 +24,6 @@ void ZUL_PauseMenu::Awake() {
 
 void ZUL_PauseMenu::Start() {
   if (PauseScreen) PauseScreen->SetActive(false);
-  GetPlayer();
-}
-
-void ZUL_PauseMenu::GetPlayer() {
-  inventory = engine().FindObjectOfType<ZUL_InventoryManager>(true);
-  GameObject* player = engine().Find("Player");
-  ZUL_Stamina* s = player ? player->GetComponentInChildren<ZUL_Stamina>(true) : nullptr;
-  stamina = s ? s : engine().FindObjectOfType<ZUL_Stamina>(true);
 }
 
 void ZUL_PauseMenu::Update() {
@@ -48,18 +37,12 @@ void ZUL_PauseMenu::Pause() {
   // Another screen (failure, completion, a dialogue) already holds the game slowed: pausing
   // over it would let the later UnPause run the game on behind that screen.
   if (engine().time().timeScale != 1) return;
-  if (!inventory || !stamina) GetPlayer();
-  if (ZUL_InventoryManager* inv = inventory.get(); inv && modes::inventoryOpen) inv->CloseInventory();
-  // An examination, a note or a monitor ends too: the menu takes over the screen.
-  if (ZUL_RaycastManager* ray = engine().FindObjectOfType<ZUL_RaycastManager>(true)) {
-    if (modes::ExaminingObject) ray->PutDownObject();
-    if (modes::ReadingPaper) ray->ClosePaper();
-    if (modes::UsingSecurityCam) ray->CloseCam();
-  }
+  // The inventory, an examination, a note or a monitor closes: the menu takes over the screen.
+  MakeWayFor(engine(), PlayerScreen::Pause);
   modes::GamePaused = true;
   pausedHere = true;
   engine().time().timeScale = kPausedTimeScale;
-  if (ZUL_Stamina* s = stamina.get()) s->Busy(true);
+  if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Hold(HoldReason::Pause);
   if (PauseScreen) PauseScreen->SetActive(true);
   // The menu needs the pointer; the view gets it back on resume.
   if (Application* app = engine().services().application) {
@@ -87,7 +70,7 @@ void ZUL_PauseMenu::GiveWayToScreen() {
 void ZUL_PauseMenu::EndPause() {
   modes::GamePaused = false;
   pausedHere = false;
-  if (ZUL_Stamina* s = stamina.get()) s->Busy(false);
+  if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Release(HoldReason::Pause);
   if (PauseScreen) PauseScreen->SetActive(false);
 }
 

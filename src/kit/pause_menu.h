@@ -2,14 +2,13 @@
 // The pause menu of the gameplay HUD. The back key (Escape on desktops) pauses and resumes;
 // the application losing focus or being sent to the background pauses. While paused the game
 // runs at time scale 0.01 and the static flag GamePaused silences every kit component that
-// reads input. The inventory screen is closed before the pause; the stamina is held busy.
+// reads input. The screen that is up (the inventory, an examination) closes first; the
+// player's stamina is held busy (the pause's hold).
 
 #include "src/platform/engine.h"
 
 namespace gh {
 
-class ZUL_InventoryManager;
-class ZUL_Stamina;
 
 class ZUL_PauseMenu : public Component {
  public:
@@ -27,8 +26,6 @@ class ZUL_PauseMenu : public Component {
   void ResumeButton();
   void RestartButton();
   void HomeButton();
-  // Finds the player's stamina and the inventory again (also on "GetPlayer").
-  void GetPlayer();
 
   void Awake() override;
   void Start() override;
@@ -40,8 +37,6 @@ class ZUL_PauseMenu : public Component {
   static void Reflect(ClassBuilder<ZUL_PauseMenu>& c);
 
  private:
-  Ref<ZUL_InventoryManager> inventory;
-  Ref<ZUL_Stamina> stamina;
   bool pausedHere = false;      // this menu set GamePaused
   bool relockPointer_ = false;  // the pointer was locked to the view when the pause began
 

@@ -3,22 +3,18 @@
 #include "src/frontend/ui_fade.h"
 #include "src/kit/backpack.h"
 #include "src/kit/digital_camera.h"
-#include "src/shared/game_modes.h"
-#include "src/shared/gui_references.h"
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
 #include "src/kit/normal_door.h"
-#include "src/kit/pause_menu.h"
 #include "src/kit/view_motion.h"
 #include "src/kit/weapons_manager.h"
-#include "src/movement/first_person_controller.h"
-#include "src/movement/head_bob.h"
 #include "src/movement/mouse_zoom.h"
-#include "src/movement/stamina.h"
 #include "src/platform/animation.h"
 #include "src/platform/application.h"
 #include "src/platform/localization.h"
 #include "src/platform/ui_components.h"
+#include "src/shared/game_modes.h"
+#include "src/shared/gui_references.h"
 
 namespace gh {
 
@@ -322,10 +318,8 @@ void ZUL_RaycastManager::UseNormalDoor(ZUL_NormalDoor& door) {
 void ZUL_RaycastManager::StartExamination(ZUL_InteractObject& target) {
   ZUL_WeaponsManager* weapons = weaponManager.get();
   const bool inHand = weapons && (weapons->usingGun || weapons->usingItem);
-  if (inHand) {
+  if (inHand)
     if (auto* clips = OnObject<Animation>(engine().Find("CamHolder"))) clips->Play("PutDownForExamination");
-    if (auto* sway = engine().FindObjectOfType<SwayWeapon>()) sway->SetEnabled(false);
-  }
   auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
   if (inHand && camera) camera->isZoomed = false;
   engine().SendMessage(target.gameObject(), "Examine", nullptr, MessageScope::Object, false);
@@ -334,7 +328,9 @@ void ZUL_RaycastManager::StartExamination(ZUL_InteractObject& target) {
     if (reveal_) StopSequence(reveal_);
     reveal_ = StartSequence(RevealExamined(Ref<ZUL_InteractObject>(&target), item->revealWait));
   }
-  HoldStates();
+  MakeWayFor(engine(), PlayerScreen::Examination);
+  // An item in hand goes down for the examination: its sway holds still too.
+  HoldStates(HoldReason::Examination, inHand ? kHoldSway : 0u);
   if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(true);
   ShowExaminingInfoGui = true;
   modes::ExaminingObject = true;
@@ -354,16 +350,14 @@ ZUL_ExamineRotation* ZUL_RaycastManager::ExamineRotation() const {
 
 void ZUL_RaycastManager::EndExamination(bool restore) {
   ZUL_WeaponsManager* weapons = weaponManager.get();
-  if (weapons && (weapons->usingGun || weapons->usingItem)) {
-    if (auto* sway = engine().FindObjectOfType<SwayWeapon>(true)) sway->SetEnabled(true);
+  if (weapons && (weapons->usingGun || weapons->usingItem))
     if (auto* clips = OnObject<Animation>(engine().Find("CamHolder"))) clips->Play("RestoreAfterExamination");
-  }
   if (reveal_) StopSequence(reveal_);
   reveal_ = {};
   if (GameObject* examined = examined_ ? &examined_->gameObject() : nullptr; examined && restore)
     engine().SendMessage(*examined, "RestorePos", nullptr, MessageScope::Object, false);
   examined_ = {};
-  RestoreStates();
+  RestoreStates(HoldReason::Examination);
   if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(false);
   modes::ExaminingObject = false;
   if (Light* light = examinationLight.get()) light->SetEnabled(false);
@@ -396,41 +390,31 @@ Sequence ZUL_RaycastManager::RevealExamined(Ref<ZUL_InteractObject> target, floa
 
 // --- The player's states: what examining, reading and a monitor hold still ------------------
 
-void ZUL_RaycastManager::HoldStates() {
-  GameObject& self = gameObject();
-  auto* bob = self.GetComponentInParent<HeadBobController>();
-  hasHBob = bob && bob->enabled();
-  if (hasHBob) bob->SetEnabled(false);
-  auto* lean = self.GetComponentInParent<ZUL_Leaning>();
-  hasPeak = lean && lean->enabled();
-  if (hasPeak) lean->SetEnabled(false);
-  if (auto* stamina = OnPlayer<ZUL_Stamina>(Player)) stamina->Busy(true);
-  if (auto* fpc = OnPlayer<FirstPersonController>(Player)) fpc->SetEnabled(false);
+void ZUL_RaycastManager::HoldStates(HoldReason reason, unsigned extra) {
+  PlayerHold* hold = PlayerHold::Of(engine());
+  if (!hold) return;
+  hold->Hold(reason, extra);
+  hasHBob = hold->WasOn(kHoldHeadBob);
+  hasPeak = hold->WasOn(kHoldLean);
 }
 
-void ZUL_RaycastManager::RestoreStates() {
-  GameObject& self = gameObject();
-  if (hasHBob)
-    if (auto* bob = self.GetComponentInParent<HeadBobController>()) bob->SetEnabled(true);
-  if (hasPeak)
-    if (auto* lean = self.GetComponentInParent<ZUL_Leaning>()) lean->SetEnabled(true);
+void ZUL_RaycastManager::RestoreStates(HoldReason reason) {
+  if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Release(reason);
   hasHBob = hasPeak = false;
-  if (auto* stamina = OnPlayer<ZUL_Stamina>(Player)) stamina->Busy(false);
-  if (auto* fpc = OnPlayer<FirstPersonController>(Player)) fpc->SetEnabled(true);
 }
 
 void ZUL_RaycastManager::ClosePaper() {
   if (!modes::ReadingPaper) return;
   modes::ReadingPaper = false;
   if (ZUL_UIFade* fade = OnObject<ZUL_UIFade>(targetPaperNote.get())) fade->FadeOut();
-  RestoreStates();
+  RestoreStates(HoldReason::Note);
   if (Application* app = engine().services().application) app->SetPointerLocked(true);
 }
 
 void ZUL_RaycastManager::CloseCam() {
   if (!modes::UsingSecurityCam) return;
   modes::UsingSecurityCam = false;
-  RestoreStates();
+  RestoreStates(HoldReason::Monitor);
 }
 
 // --- Taking ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/kit/interact_object.h"
+#include "src/kit/player_hold.h"
 #include "src/platform/audio.h"
 #include "src/platform/engine.h"
 #include "src/platform/physics.h"
@@ -123,9 +124,9 @@ class ZUL_RaycastManager : public Component {
   void PlayRandom(const std::vector<ResourceRef>& clips, float volume);
   void SetNameLine(std::string_view text);
   void SetCrosshairColor(Color c);
-  // Entering and leaving a state: movement, head bob, leaning (where the view has them) and stamina.
-  void HoldStates();
-  void RestoreStates();
+  // Entering and leaving a state: the player's hold for it (movement, head bob, lean, stamina).
+  void HoldStates(HoldReason reason, unsigned extra = 0);
+  void RestoreStates(HoldReason reason);
   ZUL_ExamineRotation* ExamineRotation() const;
   Sequence RevealExamined(Ref<ZUL_InteractObject> target, float wait);
 

@@ -11,6 +11,7 @@
 #include "src/kit/melee_weapon.h"
 #include "src/kit/normal_door.h"
 #include "src/kit/pause_menu.h"
+#include "src/kit/player_hold.h"
 #include "src/kit/pump_shotgun.h"
 #include "src/kit/raycast_manager.h"
 #include "src/kit/rotate_tween.h"
@@ -46,6 +47,7 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<ZUL_NormalDoor>("ZUL_NormalDoor");
   registry.Register<ZUL_DoorBarricade>("ZUL_DoorBarricade");
   registry.Register<ZUL_PauseMenu>("ZUL_PauseMenu");
+  registry.Register<PlayerHold>("PlayerHold");
 }
 
 }  // namespace gh

@@ -1,8 +1,8 @@
 #include "src/monetisation/ad_initializer.h"
 
-#include "src/shared/prefs.h"
 #include "src/platform/analytics.h"
 #include "src/platform/application.h"
+#include "src/shared/prefs.h"
 
 namespace gh {
 

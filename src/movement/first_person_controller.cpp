@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "src/shared/player_health.h"
 #include "src/movement/footsteps.h"
 #include "src/movement/head_bob.h"
 #include "src/movement/hiding.h"
 #include "src/movement/stamina.h"
 #include "src/platform/animation.h"
+#include "src/shared/player_health.h"
 
 namespace gh {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "src/shared/gui_references.h"
 #include "src/platform/animation.h"
 #include "src/platform/audio.h"
 #include "src/platform/physics.h"
 #include "src/platform/ui_components.h"
+#include "src/shared/gui_references.h"
 
 namespace gh {
 

@@ -2,8 +2,8 @@
 // turner.
 
 #include "src/gameplay/game_play_controller.h"
-#include "src/shared/player_health.h"
 #include "src/movement/mouse_look.h"
+#include "src/shared/player_health.h"
 #include "tests/clown/clown_world.h"
 
 namespace gh::test {

@@ -15,13 +15,13 @@
 #include "src/gameplay/damage_trigger.h"
 #include "src/gameplay/game_play_controller.h"
 #include "src/gameplay/gameplay_screens_handler.h"
-#include "src/shared/player_health.h"
-#include "src/shared/gui_references.h"
 #include "src/platform/animation.h"
 #include "src/platform/audio.h"
 #include "src/platform/physics.h"
 #include "src/platform/probes.h"
 #include "src/platform/ui_components.h"
+#include "src/shared/gui_references.h"
+#include "src/shared/player_health.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {

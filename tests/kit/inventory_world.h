@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "src/shared/player_health.h"
 #include "src/kit/backpack.h"
 #include "src/kit/digital_camera.h"
 #include "src/kit/fire_weapon.h"
@@ -19,6 +18,7 @@
 #include "src/kit/usable_item_id.h"
 #include "src/kit/weapons_manager.h"
 #include "src/platform/physics.h"
+#include "src/shared/player_health.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {

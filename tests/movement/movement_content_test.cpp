@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "src/shared/player_health.h"
 #include "src/kit/weapons_manager.h"
 #include "src/movement/first_person_controller.h"
 #include "src/movement/footsteps.h"
@@ -14,6 +13,7 @@
 #include "src/platform/audio.h"
 #include "src/platform/physics.h"
 #include "src/platform/render.h"
+#include "src/shared/player_health.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {

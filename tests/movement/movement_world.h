@@ -6,15 +6,15 @@
 #include <string>
 
 #include "src/frontend/ui_fade.h"
-#include "src/shared/player_health.h"
 #include "src/movement/first_person_controller.h"
-#include "src/movement/head_bob.h"
 #include "src/movement/footsteps.h"
+#include "src/movement/head_bob.h"
 #include "src/movement/hiding.h"
 #include "src/movement/stamina.h"
 #include "src/platform/audio.h"
 #include "src/platform/physics.h"
 #include "src/platform/ui_components.h"
+#include "src/shared/player_health.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {
