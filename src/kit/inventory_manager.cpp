@@ -96,6 +96,7 @@ void ZUL_InventoryManager::Awake() {
   // Unlocking moves slots from one list to the other: no allocation then.
   lootSlots.reserve(lootSlots.size() + lockedSlots.size());
   inventaryButton_ = engine().input().Button("Inventary");
+  unlockDoor_ = engine().registry().Intern("UnlockDoor");
 }
 
 void ZUL_InventoryManager::OnEnable() { GetPlayer(); }
@@ -392,7 +393,7 @@ void ZUL_InventoryManager::UseLoot(ZUL_InventorySlot& slot) {
       break;
     }
     case ItemType::Key: {
-      if (GameObject* door = slot.TargetObject.get()) engine().SendMessage(*door, "UnlockDoor");
+      if (GameObject* door = slot.TargetObject.get()) engine().SendMessage(*door, unlockDoor_);
       FreeSlot(slot);
       StartSequence(ShowError("KEY USED"));  // not a refusal: shown even when used on pick-up
       PlaySound(itemDestorySound);

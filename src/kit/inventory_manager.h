@@ -91,6 +91,7 @@ class ZUL_InventoryManager : public Component {
   Ref<ZUL_RaycastManager> raycaster_;
   Ref<ZUL_WeaponsManager> weaponsManager_;  // read for the highlights
   InputRig::Control inventaryButton_;
+  MessageId unlockDoor_ = -1;
   bool quiet_ = false;   // refusals are not shown (uses after a pick-up)
   std::string details_;  // scratch for the consumable's details line, reused every frame
 };

@@ -128,6 +128,12 @@ void ZUL_RaycastManager::Panel::Show(bool shown) const {
 
 // --- Set-up ---------------------------------------------------------------------------------
 
+void ZUL_RaycastManager::Awake() {
+  ClassRegistry& names = engine().registry();
+  messages_ = {names.Intern("Examine"), names.Intern("RestorePos"), names.Intern("PerformAction"),
+               names.Intern("PlayAudioClip"), names.Intern("ShowTextInfo")};
+}
+
 void ZUL_RaycastManager::Start() {
   GetPlayer();
   modes::ExaminingObject = false;
@@ -164,7 +170,7 @@ void ZUL_RaycastManager::OnDestroy() {
   if (reveal_) StopSequence(reveal_);
   reveal_ = {};
   if (ZUL_InteractObject* examined = examined_.get(); examined && !examined->gameObject().destroyed())
-    engine().SendMessage(examined->gameObject(), "RestorePos", nullptr, MessageScope::Object, false);
+    engine().SendMessage(examined->gameObject(), messages_.restorePos, nullptr, MessageScope::Object, false);
   examined_ = {};
   // The states belong to this player: a new scene starts without them.
   modes::ExaminingObject = false;
@@ -302,7 +308,7 @@ void ZUL_RaycastManager::UseNormalDoor(ZUL_NormalDoor& door) {
   if (door.TypeOfSafe == SafeMode::Open) {
     // Not sent yet: the sound alert to the clown after a door that is not Silent (nothing to
     // call for it exists so far).
-    if (!door.performing) engine().SendMessage(door.gameObject(), "PerformAction", nullptr, MessageScope::Object, false);
+    if (!door.performing) engine().SendMessage(door.gameObject(), messages_.performAction, nullptr, MessageScope::Object, false);
     return;
   }
   Info(Translate(door.TypeOfSafe == SafeMode::Locked ? "IT'S LOCKED" : "IT'S JAMMED"));
@@ -310,7 +316,7 @@ void ZUL_RaycastManager::UseNormalDoor(ZUL_NormalDoor& door) {
   if (clips.empty()) return;
   lockedDoor = clips[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(clips.size())))];
   const Value clip(lockedDoor.name);
-  engine().SendMessage(door.gameObject(), "PlayAudioClip", &clip, MessageScope::Object, false);
+  engine().SendMessage(door.gameObject(), messages_.playAudioClip, &clip, MessageScope::Object, false);
 }
 
 // --- Examination ----------------------------------------------------------------------------
@@ -322,7 +328,7 @@ void ZUL_RaycastManager::StartExamination(ZUL_InteractObject& target) {
     if (auto* clips = OnObject<Animation>(engine().Find("CamHolder"))) clips->Play("PutDownForExamination");
   auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
   if (inHand && camera) camera->isZoomed = false;
-  engine().SendMessage(target.gameObject(), "Examine", nullptr, MessageScope::Object, false);
+  engine().SendMessage(target.gameObject(), messages_.examine, nullptr, MessageScope::Object, false);
   auto* item = target.gameObject().GetComponent<ZUL_InventoryItem>();
   if (item && !item->ObjectKnown) {
     if (reveal_) StopSequence(reveal_);
@@ -355,7 +361,7 @@ void ZUL_RaycastManager::EndExamination(bool restore) {
   if (reveal_) StopSequence(reveal_);
   reveal_ = {};
   if (GameObject* examined = examined_ ? &examined_->gameObject() : nullptr; examined && restore)
-    engine().SendMessage(*examined, "RestorePos", nullptr, MessageScope::Object, false);
+    engine().SendMessage(*examined, messages_.restorePos, nullptr, MessageScope::Object, false);
   examined_ = {};
   RestoreStates(HoldReason::Examination);
   if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(false);
@@ -429,7 +435,7 @@ void ZUL_RaycastManager::Info(std::string text) {
   GameObject* player = Player ? Player.get() : engine().Find("Player");
   if (!player) return;
   const Value arg(std::move(text));
-  engine().SendMessage(*player, "ShowTextInfo", &arg, MessageScope::Object, false);
+  engine().SendMessage(*player, messages_.showTextInfo, &arg, MessageScope::Object, false);
 }
 
 void ZUL_RaycastManager::PlayRandom(const std::vector<ResourceRef>& clips, float volume) {

@@ -95,6 +95,7 @@ class ZUL_RaycastManager : public Component {
   // The object under examination (the target when it started), or null.
   ZUL_InteractObject* examinedObject() const { return examined_.get(); }
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void Update() override;
@@ -163,6 +164,10 @@ class ZUL_RaycastManager : public Component {
   Panel nameFade_, examineFade_, interactFade_, takeFade_;
   SequenceHandle reveal_;
   InputRig::Control viewButton_, interactButton_;
+  // The messages it sends, interned when it wakes.
+  struct Messages {
+    MessageId examine = -1, restorePos = -1, performAction = -1, playAudioClip = -1, showTextInfo = -1;
+  } messages_;
   std::array<RaycastHit, 8> hits_;  // the ray's hits, nearest first, reused every frame
 };
 
