@@ -11,16 +11,12 @@ namespace gh {
 
 void FireWeapon_Animations::Reflect(StructBuilder<FireWeapon_Animations>& s) {
   using T = FireWeapon_Animations;
-  s.field<&T::weaponAnim>("weaponAnim")
-      .field<&T::state_Walk>("state_Walk").field<&T::state_Run>("state_Run").field<&T::state_Idle>("state_Idle")
-      .field<&T::state_Draw>("state_Draw").field<&T::state_Undraw>("state_Undraw")
-      .field<&T::state_Reload>("state_Reload").field<&T::state_Switch>("state_Switch")
+  ReflectShared(s, "weaponAnim");
+  s.field<&T::state_Reload>("state_Reload").field<&T::state_Switch>("state_Switch")
       .field<&T::state_WalkEmpty>("state_WalkEmpty").field<&T::state_RunEmpty>("state_RunEmpty")
       .field<&T::state_IdleEmpty>("state_IdleEmpty").field<&T::state_DrawEmpty>("state_DrawEmpty")
       .field<&T::state_UndrawEmpty>("state_UndrawEmpty").field<&T::state_ReloadEmpty>("state_ReloadEmpty")
-      .field<&T::anim_Walk>("anim_Walk").field<&T::anim_Run>("anim_Run").field<&T::anim_Idle>("anim_Idle")
-      .field<&T::anim_Draw>("anim_Draw").field<&T::anim_Undraw>("anim_Undraw").field<&T::anim_Fire>("anim_Fire")
-      .field<&T::anim_FireLast>("anim_FireLast").field<&T::anim_Reload>("anim_Reload")
+      .field<&T::anim_Fire>("anim_Fire").field<&T::anim_FireLast>("anim_FireLast").field<&T::anim_Reload>("anim_Reload")
       .field<&T::anim_Switch>("anim_Switch").field<&T::anim_WalkEmpty>("anim_WalkEmpty")
       .field<&T::anim_RunEmpty>("anim_RunEmpty").field<&T::anim_IdleEmpty>("anim_IdleEmpty")
       .field<&T::anim_DrawEmpty>("anim_DrawEmpty").field<&T::anim_UndrawEmpty>("anim_UndrawEmpty")
@@ -67,20 +63,15 @@ void ZUL_FireWeapon::Reflect(ClassBuilder<ZUL_FireWeapon>& c) {
       .field<&T::magazines>("magazines").field<&T::damage>("damage").field<&T::range>("range")
       .field<&T::fireRate>("fireRate").field<&T::automatic>("automatic").field<&T::hitLayers>("hitLayers")
       .field<&T::fireVolume>("fireVolume").field<&T::marksPerSurface>("marksPerSurface")
-      .field<&T::markLifetime>("markLifetime")
-      .field<&T::aiming>("aiming").field<&T::reloading>("reloading").field<&T::drawing>("drawing")
-      .field<&T::puttingAway>("puttingAway").field<&T::inHand>("inHand").field<&T::shotsFired>("shotsFired")
-      .privateField<&T::Player>("Player").privateField<&T::aimFrom>("aimFrom").privateField<&T::zoom>("zoom")
-      .privateField<&T::usableItem>("usableItem")
+      .field<&T::markLifetime>("markLifetime").field<&T::shotsFired>("shotsFired")
       .method<&T::DrawGun>("DrawGun").method<&T::PutdownGun>("PutdownGun")
-      .method<&T::AddMagazines>("AddMagazines").method<&T::Fire>("Fire").method<&T::Reload>("Reload")
-      .method<&T::AimIn>("AimIn").method<&T::AimOut>("AimOut").method<&T::GetPlayer>("GetPlayer");
+      .method<&T::AddMagazines>("AddMagazines").method<&T::Fire>("Fire").method<&T::Reload>("Reload");
 }
 
 void ZUL_FireWeapon::Start() {
   Accuracy.Reset();
   const auto prototypes = Bulletmarks.List();
-  StartItem(Sounds.aSource, Animations.weaponAnim, prototypes, marksPerSurface, markLifetime);
+  StartItem(Sounds.aSource, prototypes, marksPerSurface, markLifetime);
 }
 
 void ZUL_FireWeapon::Update() {
@@ -100,7 +91,7 @@ void ZUL_FireWeapon::Update() {
 
 void ZUL_FireWeapon::NameClips() {
   const FireWeapon_Animations& an = Animations;
-  loops_.Name(an.anim_Walk, an.anim_Run, an.anim_Idle);
+  an.NameLoops(loops_);
   emptyLoops_.Name(an.anim_WalkEmpty, an.anim_RunEmpty, an.anim_IdleEmpty);
   fireClip_ = AnimationClipHandle(an.anim_Fire);
   fireLastClip_ = AnimationClipHandle(an.anim_FireLast);
@@ -111,16 +102,14 @@ void ZUL_FireWeapon::FollowMotion() {
   if (!Ready() || engine().time().time < busyUntil) return;
   const ArmMotion m = Motion();
   const bool empty = bulletsLeft <= 0;
-  an.state_Walk = !empty && m == ArmMotion::Walk;
-  an.state_Run = !empty && m == ArmMotion::Run;
-  an.state_Idle = !empty && m == ArmMotion::Idle;
+  an.FollowMotion(m, !empty);
   an.state_WalkEmpty = empty && m == ArmMotion::Walk;
   an.state_RunEmpty = empty && m == ArmMotion::Run;
   an.state_IdleEmpty = empty && m == ArmMotion::Idle;
   // The empty magazine's own loop when the arms have it.
-  Animation* a = an.weaponAnim.get();
+  Animation* a = an.arms.get();
   const AnimationClipHandle& dry = emptyLoops_.For(m);
-  LoopArms(an.weaponAnim, empty && a && a->State(dry) ? dry : loops_.For(m));
+  LoopArms(an.arms, empty && a && a->State(dry) ? dry : loops_.For(m));
 }
 
 bool ZUL_FireWeapon::Fire() {
@@ -135,8 +124,8 @@ bool ZUL_FireWeapon::Fire() {
   --bulletsLeft;
   ++shotsFired;
   const AnimationClipHandle& fireClip = bulletsLeft == 0 ? fireLastClip_ : fireClip_;
-  PlayArmsClip(Animations.weaponAnim, fireClip, true);
-  busyUntil = now + ClipSeconds(engine(), Animations.weaponAnim, fireClip);
+  PlayArmsClip(Animations.arms, fireClip, true);
+  busyUntil = now + ClipSeconds(engine(), Animations.arms, fireClip);
   PlaySound(Sounds.soundFire, fireVolume);
   const Transform& from = View();
   Vector3 direction = Scatter(engine().random(), from.forward(), from.up(), Accuracy.baseInaccuracy);
@@ -162,13 +151,13 @@ bool ZUL_FireWeapon::Reload() {
 Sequence ZUL_FireWeapon::ReloadSteps() {
   reloading = true;
   const bool empty = bulletsLeft <= 0;
-  Animation* a = Animations.weaponAnim.get();
+  Animation* a = Animations.arms.get();
   const std::string& clip = empty && a && a->State(Animations.anim_ReloadEmpty) ? Animations.anim_ReloadEmpty
                                                                                   : Animations.anim_Reload;
   (empty ? Animations.state_ReloadEmpty : Animations.state_Reload) = true;
   PlaySound(Sounds.soundReload);
   PlayClip(clip);
-  co_await Seconds(ClipSeconds(engine(), Animations.weaponAnim, clip));
+  co_await Seconds(ClipSeconds(engine(), Animations.arms, clip));
   bulletsLeft = bulletsPerMagazine;
   --magazines;
   reloading = false;
@@ -179,30 +168,24 @@ void ZUL_FireWeapon::AddMagazines(int count) {
   if (count > 0) magazines += count;
 }
 
-void ZUL_FireWeapon::DrawGun() {
-  Animations.state_Undraw = false;
-  StartTakeOut({&Animations.weaponAnim, &Animations.anim_Draw, &Sounds.soundDraw, &Sounds.aSource, 1,
-                &Animations.state_Draw});
-}
+void ZUL_FireWeapon::DrawGun() { StartTakeOut({&Sounds.soundDraw, &Sounds.aSource}); }
 
 void ZUL_FireWeapon::PutdownGun() {
   AimOut();
   StopSequence(reloadRun);
   reloading = false;
   Animations.state_Reload = Animations.state_ReloadEmpty = false;
-  Animations.state_Draw = false;
-  StartPutAway({&Animations.weaponAnim, &Animations.anim_Undraw, &Sounds.soundPutdown, &Sounds.aSource, 1,
-                &Animations.state_Undraw});
+  StartPutAway({&Sounds.soundPutdown, &Sounds.aSource});
 }
 
 void ZUL_FireWeapon::OnDisable() {
-  EndSwitchOnDisable(Animations.weaponAnim);
+  EndSwitchOnDisable();
   reloading = false;
-  Animations.state_Draw = Animations.state_Undraw = Animations.state_Reload = Animations.state_ReloadEmpty = false;
+  Animations.state_Reload = Animations.state_ReloadEmpty = false;
   AimOut();
 }
 
-void ZUL_FireWeapon::PlayClip(const std::string& name) { PlayArmsClip(Animations.weaponAnim, name); }
+void ZUL_FireWeapon::PlayClip(const std::string& name) { PlayArmsClip(Animations.arms, name); }
 
 void ZUL_FireWeapon::PlaySound(const ResourceRef& clip, float volume) { PlayOn(Sounds.aSource, clip, volume); }
 

@@ -22,15 +22,12 @@ namespace gh {
 class ZUL_UsableItemId;
 class ZUL_MouseZoom;
 
-// Clips and animation flags of the firegun's arms.
-struct FireWeapon_Animations {
+// Clips and animation flags of the firegun's arms (the player is "weaponAnim").
+struct FireWeapon_Animations : ArmClips {
   static constexpr std::string_view kTypeName = "FireWeapon_Animations";
-  Ref<Animation> weaponAnim;
-  bool state_Walk = false, state_Run = false, state_Idle = false, state_Draw = false, state_Undraw = false,
-       state_Reload = false, state_Switch = false, state_WalkEmpty = false, state_RunEmpty = false,
+  bool state_Reload = false, state_Switch = false, state_WalkEmpty = false, state_RunEmpty = false,
        state_IdleEmpty = false, state_DrawEmpty = false, state_UndrawEmpty = false, state_ReloadEmpty = false;
-  std::string anim_Walk = "Walk", anim_Run = "Run", anim_Idle = "Idle", anim_Draw = "Draw", anim_Undraw = "Undraw",
-              anim_Fire = "Fire", anim_FireLast = "FireLast", anim_Reload = "Reload", anim_Switch = "Switch",
+  std::string anim_Fire = "Fire", anim_FireLast = "FireLast", anim_Reload = "Reload", anim_Switch = "Switch",
               anim_WalkEmpty = "WalkEmpty", anim_RunEmpty = "RunEmpty", anim_IdleEmpty = "IdleEmpty",
               anim_DrawEmpty = "DrawEmpty", anim_UndrawEmpty = "UndrawEmpty", anim_ReloadEmpty = "ReloadEmpty";
   static void Reflect(StructBuilder<FireWeapon_Animations>& s);
@@ -111,6 +108,9 @@ class ZUL_FireWeapon : public HandheldGun {
   // Hand-held items manager contract.
   void DrawGun();
   void PutdownGun();
+  void TakeOut() override { DrawGun(); }
+  void PutAway() override { PutdownGun(); }
+  ArmClips& Clips() override { return Animations; }
   // Inventory contract: spare magazines from a picked-up ammunition item.
   void AddMagazines(int count);
 

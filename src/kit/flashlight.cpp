@@ -11,15 +11,6 @@
 
 namespace gh {
 
-void Flashlight_Animations::Reflect(StructBuilder<Flashlight_Animations>& s) {
-  using T = Flashlight_Animations;
-  s.field<&T::state_Walk>("state_Walk").field<&T::state_Run>("state_Run").field<&T::state_Idle>("state_Idle")
-      .field<&T::state_Draw>("state_Draw").field<&T::state_Undraw>("state_Undraw")
-      .field<&T::AnimationsSource>("AnimationsSource")
-      .field<&T::anim_Walk>("anim_Walk").field<&T::anim_Run>("anim_Run").field<&T::anim_Idle>("anim_Idle")
-      .field<&T::anim_Draw>("anim_Draw").field<&T::anim_Undraw>("anim_Undraw");
-}
-
 void Flashlight_SFX::Reflect(StructBuilder<Flashlight_SFX>& s) {
   using T = Flashlight_SFX;
   s.field<&T::sfx_Draw>("sfx_Draw").field<&T::sfx_Undraw>("sfx_Undraw").field<&T::sfx_Recharge>("sfx_Recharge")
@@ -72,11 +63,11 @@ void ZUL_Flashlight::Start() {
   _60percent = ImageOf(engine(), "60%");
   _80percent = ImageOf(engine(), "80%");
   _100percent = ImageOf(engine(), "100%");
-  loops_.Name(Animations.anim_Walk, Animations.anim_Run, Animations.anim_Idle);
+  Animations.NameLoops(loops_);
   draw_ = AnimationClipHandle(Animations.anim_Draw);
   undraw_ = AnimationClipHandle(Animations.anim_Undraw);
-  DrawLenght = ClipSeconds(engine(), Animations.AnimationsSource, Animations.anim_Draw);
-  UndrawLenght = ClipSeconds(engine(), Animations.AnimationsSource, Animations.anim_Undraw);
+  DrawLenght = ClipSeconds(engine(), Animations.arms, Animations.anim_Draw);
+  UndrawLenght = ClipSeconds(engine(), Animations.arms, Animations.anim_Undraw);
   if (Light* l = lightSource.get()) baseIntensity = l->intensity;
   usableitemscript = gameObject().GetComponent<ZUL_UsableItemId>();
   flickerClass_ = engine().registry().Find("ZUL_LightFlicker");
@@ -117,7 +108,7 @@ void ZUL_Flashlight::Update() {
     light->color = Color(g, g, g, g);
   }
   alpha = c;
-  if (Animation* a = Animations.AnimationsSource.get()) usingFlashlight = a->gameObject().activeSelf();
+  if (Animation* a = Animations.arms.get()) usingFlashlight = a->gameObject().activeSelf();
   if (Image* image = icon_.get()) image->color = c < 20 ? Color(1, 0, 0, 1) : Color::white();
   if (c <= 0) c = 0;
   if (c >= maxHealth) c = maxHealth;
@@ -159,11 +150,11 @@ void ZUL_Flashlight::ArmFlags() {
 
 void ZUL_Flashlight::PlayArms() {
   const Flashlight_Animations& an = Animations;
-  if (an.state_Walk) LoopArms(an.AnimationsSource, loops_.walk);
-  if (an.state_Run) LoopArms(an.AnimationsSource, loops_.run);
-  if (an.state_Idle) LoopArms(an.AnimationsSource, loops_.idle);
-  if (an.state_Draw) PlayArmsClip(an.AnimationsSource, draw_);
-  if (an.state_Undraw) PlayArmsClip(an.AnimationsSource, undraw_);
+  if (an.state_Walk) LoopArms(an.arms, loops_.walk);
+  if (an.state_Run) LoopArms(an.arms, loops_.run);
+  if (an.state_Idle) LoopArms(an.arms, loops_.idle);
+  if (an.state_Draw) PlayArmsClip(an.arms, draw_);
+  if (an.state_Undraw) PlayArmsClip(an.arms, undraw_);
 }
 
 void ZUL_Flashlight::DrawFlashlight() {
@@ -211,9 +202,9 @@ void ZUL_Flashlight::Recharge() {
   currentHealth += batteryRechargeValue;
 }
 
-void ZUL_Flashlight::ShowArms() { gh::ShowArms(Animations.AnimationsSource, gameObject(), true); }
+void ZUL_Flashlight::ShowArms() { gh::ShowArms(Animations.arms, gameObject(), true); }
 
-void ZUL_Flashlight::HideArms() { gh::ShowArms(Animations.AnimationsSource, gameObject(), false); }
+void ZUL_Flashlight::HideArms() { gh::ShowArms(Animations.arms, gameObject(), false); }
 
 void ZUL_Flashlight::SetFlicker(bool on) { EnableFlicker(flickerClass_, lightSource.get(), on); }
 

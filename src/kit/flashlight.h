@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/kit/handheld_item.h"
 #include "src/kit/item_helpers.h"
 #include "src/platform/animation.h"
 #include "src/platform/audio.h"
@@ -19,12 +20,10 @@ class ZUL_UsableItemId;
 class ZUL_UIFade;
 class FirstPersonController;
 
-struct Flashlight_Animations {
+// The flashlight's arms: the shared clips alone (the player is "AnimationsSource").
+struct Flashlight_Animations : ArmClips {
   static constexpr std::string_view kTypeName = "Flashlight_Animations";
-  bool state_Walk = false, state_Run = false, state_Idle = false, state_Draw = false, state_Undraw = false;
-  Ref<Animation> AnimationsSource;
-  std::string anim_Walk = "Walk", anim_Run = "Run", anim_Idle = "Idle", anim_Draw = "Draw", anim_Undraw = "Undraw";
-  static void Reflect(StructBuilder<Flashlight_Animations>& s);
+  static void Reflect(StructBuilder<Flashlight_Animations>& s) { ReflectShared(s, "AnimationsSource"); }
 };
 
 struct Flashlight_SFX {
@@ -35,7 +34,7 @@ struct Flashlight_SFX {
   static void Reflect(StructBuilder<Flashlight_SFX>& s);
 };
 
-class ZUL_Flashlight : public Component {
+class ZUL_Flashlight : public HandheldItem {
  public:
   Flashlight_Animations Animations;
   Flashlight_SFX Sounds;
@@ -52,6 +51,9 @@ class ZUL_Flashlight : public Component {
 
   void DrawFlashlight();
   void PutdownFlashlight();
+  void TakeOut() override { DrawFlashlight(); }
+  void PutAway() override { PutdownFlashlight(); }
+  ArmClips& Clips() override { return Animations; }
   void Recharge();
   void ShowArms();
   void HideArms();

@@ -7,6 +7,14 @@
 
 namespace gh {
 
+void HandheldWeapon::Reflect(ClassBuilder<HandheldWeapon>& c) {
+  using T = HandheldWeapon;
+  c.field<&T::drawing>("drawing").field<&T::puttingAway>("puttingAway").field<&T::inHand>("inHand")
+      .privateField<&T::Player>("Player").privateField<&T::aimFrom>("aimFrom")
+      .privateField<&T::usableItem>("usableItem")
+      .method<&T::GetPlayer>("GetPlayer");
+}
+
 void HandheldWeapon::Awake() {
   applyDamage_ = engine().registry().Intern("ApplyDamage");
   hitMarker_ = engine().registry().Intern("HitMarker");
@@ -24,61 +32,66 @@ void HandheldWeapon::GetPlayer() {
   FoundPlayer();
 }
 
-void HandheldWeapon::StartItem(Ref<AudioSource>& source, const Ref<Animation>& arms,
-                               std::span<const Ref<GameObject>> prototypes, int copiesPerKind, float lifetime) {
+void HandheldWeapon::StartItem(Ref<AudioSource>& source, std::span<const Ref<GameObject>> prototypes,
+                               int copiesPerKind, float lifetime) {
   NameClips();
   GetPlayer();
   if (!source) source = gameObject().GetComponent<AudioSource>();
   impacts.Build(engine(), prototypes, copiesPerKind, lifetime);
-  if (!inHand) SetArms(arms, false);
+  if (!inHand) SetArms(false);
 }
 
 ArmMotion HandheldWeapon::Motion() const { return PlayerArmMotion(mover.get(), body.get()); }
 
-void HandheldWeapon::StartTakeOut(Switch s) {
+void HandheldWeapon::StartTakeOut(SwitchSound s) {
+  Clips().state_Undraw = false;
   StopSequence(switchRun);
   switchRun = StartSequence(TakeOutSteps(s));
 }
 
-void HandheldWeapon::StartPutAway(Switch s) {
+void HandheldWeapon::StartPutAway(SwitchSound s) {
+  Clips().state_Draw = false;
   StopSequence(switchRun);
   switchRun = StartSequence(PutAwaySteps(s));
 }
 
-Sequence HandheldWeapon::TakeOutSteps(Switch s) {
+Sequence HandheldWeapon::TakeOutSteps(SwitchSound s) {
+  ArmClips& c = Clips();
   inHand = true;
   drawing = true;
   puttingAway = false;
-  *s.flag = true;
-  SetArms(*s.arms, true);
+  c.state_Draw = true;
+  SetArms(true);
   PlayOn(*s.source, *s.sound, s.volume);
-  PlayArmsClip(*s.arms, *s.clip);
-  co_await Seconds(ClipSeconds(engine(), *s.arms, *s.clip));
+  PlayArmsClip(c.arms, c.anim_Draw);
+  co_await Seconds(ClipSeconds(engine(), c.arms, c.anim_Draw));
   drawing = false;
-  *s.flag = false;
+  c.state_Draw = false;
 }
 
-Sequence HandheldWeapon::PutAwaySteps(Switch s) {
+Sequence HandheldWeapon::PutAwaySteps(SwitchSound s) {
+  ArmClips& c = Clips();
   puttingAway = true;
   drawing = false;
-  *s.flag = true;
+  c.state_Undraw = true;
   PlayOn(*s.source, *s.sound, s.volume);
-  PlayArmsClip(*s.arms, *s.clip);
-  co_await Seconds(ClipSeconds(engine(), *s.arms, *s.clip));
-  SetArms(*s.arms, false);
+  PlayArmsClip(c.arms, c.anim_Undraw);
+  co_await Seconds(ClipSeconds(engine(), c.arms, c.anim_Undraw));
+  SetArms(false);
   inHand = false;
   puttingAway = false;
-  *s.flag = false;
+  c.state_Undraw = false;
 }
 
-void HandheldWeapon::SetArms(const Ref<Animation>& arms, bool shown) const { ShowArms(arms, gameObject(), shown); }
+void HandheldWeapon::SetArms(bool shown) { ShowArms(Clips().arms, gameObject(), shown); }
 
-void HandheldWeapon::EndSwitchOnDisable(const Ref<Animation>& arms) {
+void HandheldWeapon::EndSwitchOnDisable() {
   if (puttingAway) {
-    SetArms(arms, false);
+    SetArms(false);
     inHand = false;
   }
   drawing = puttingAway = false;
+  Clips().state_Draw = Clips().state_Undraw = false;
 }
 
 void HandheldWeapon::Report(bool reloading) {
@@ -100,6 +113,12 @@ void HandheldWeapon::SendHitMarker() {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void HandheldGun::Reflect(ClassBuilder<HandheldGun>& c) {
+  using T = HandheldGun;
+  c.field<&T::aiming>("aiming").field<&T::reloading>("reloading").privateField<&T::zoom>("zoom")
+      .method<&T::AimIn>("AimIn").method<&T::AimOut>("AimOut");
+}
 
 void HandheldGun::Awake() {
   HandheldWeapon::Awake();

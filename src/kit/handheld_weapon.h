@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/kit/handheld_item.h"
 #include "src/kit/impact_marks.h"
 #include "src/kit/item_helpers.h"
 #include "src/platform/animation.h"
@@ -19,7 +20,7 @@ class ZUL_UsableItemId;
 class ZUL_MouseZoom;
 class FirstPersonController;
 
-class HandheldWeapon : public Component {
+class HandheldWeapon : public HandheldItem {
  public:
   bool drawing = false;      // the take-out is running
   bool puttingAway = false;  // the put-away is running
@@ -31,26 +32,26 @@ class HandheldWeapon : public Component {
   void Awake() override;
   void OnDestroy() override;
 
+  static void Reflect(ClassBuilder<HandheldWeapon>& c);
+
  protected:
-  // What a take-out or put-away plays: the arms' player, the clip, the sound and the flag.
-  struct Switch {
-    const Ref<Animation>* arms = nullptr;
-    const std::string* clip = nullptr;
+  // The sound a take-out or put-away plays, on which source and how loud.
+  struct SwitchSound {
     const ResourceRef* sound = nullptr;
     const Ref<AudioSource>* source = nullptr;
     float volume = 1;
-    bool* flag = nullptr;  // the record's state_Draw or state_Undraw
   };
   // The start every weapon shares: the player, its own audio source when the record names
   // none, the pool of impact marks, and the arms hidden until the first take-out.
-  void StartItem(Ref<AudioSource>& source, const Ref<Animation>& arms, std::span<const Ref<GameObject>> prototypes,
-                 int copiesPerKind, float lifetime);
-  void StartTakeOut(Switch s);
-  void StartPutAway(Switch s);
+  void StartItem(Ref<AudioSource>& source, std::span<const Ref<GameObject>> prototypes, int copiesPerKind,
+                 float lifetime);
+  // The arms' draw or undraw clip with its flag and the sound, the other switch's flag cleared.
+  void StartTakeOut(SwitchSound s);
+  void StartPutAway(SwitchSound s);
   // Shows or hides the arms (the object of the animation player, never the item itself).
-  void SetArms(const Ref<Animation>& arms, bool shown) const;
+  void SetArms(bool shown);
   // The sequences end with the object's deactivation: finish what they would have finished.
-  void EndSwitchOnDisable(const Ref<Animation>& arms);
+  void EndSwitchOnDisable();
   // Copies the in-hand and reloading flags into the item's identity record.
   void Report(bool reloading);
   // Damage to what was hit and its impact mark by the surface's tag (`fallback` when the tag
@@ -76,8 +77,8 @@ class HandheldWeapon : public Component {
   Ref<CharacterController> body;
 
  private:
-  Sequence TakeOutSteps(Switch s);
-  Sequence PutAwaySteps(Switch s);
+  Sequence TakeOutSteps(SwitchSound s);
+  Sequence PutAwaySteps(SwitchSound s);
   MessageId applyDamage_ = -1, hitMarker_ = -1;
 };
 
@@ -93,6 +94,8 @@ class HandheldGun : public HandheldWeapon {
   void AimOut();
 
   void Awake() override;
+
+  static void Reflect(ClassBuilder<HandheldGun>& c);
 
  protected:
   void FoundPlayer() override;

@@ -11,12 +11,8 @@ namespace gh {
 
 void Melee_Animations::Reflect(StructBuilder<Melee_Animations>& s) {
   using T = Melee_Animations;
-  s.field<&T::state_Walk>("state_Walk").field<&T::state_Run>("state_Run").field<&T::state_Idle>("state_Idle")
-      .field<&T::state_Draw>("state_Draw").field<&T::state_Undraw>("state_Undraw")
-      .field<&T::state_Attack1>("state_Attack1").field<&T::state_Attack2>("state_Attack2")
-      .field<&T::AnimationsSource>("AnimationsSource")
-      .field<&T::anim_Walk>("anim_Walk").field<&T::anim_Run>("anim_Run").field<&T::anim_Idle>("anim_Idle")
-      .field<&T::anim_Draw>("anim_Draw").field<&T::anim_Undraw>("anim_Undraw")
+  ReflectShared(s, "AnimationsSource");
+  s.field<&T::state_Attack1>("state_Attack1").field<&T::state_Attack2>("state_Attack2")
       .field<&T::anim_Attack1>("anim_Attack1").field<&T::anim_Attack2>("anim_Attack2");
 }
 
@@ -38,13 +34,10 @@ void ZUL_MeleeWeapon::Reflect(ClassBuilder<ZUL_MeleeWeapon>& c) {
       .field<&T::damage>("damage").field<&T::attackRange>("attackRange").field<&T::attackRadius>("attackRadius")
       .field<&T::hitDelay>("hitDelay").field<&T::hitLayers>("hitLayers")
       .field<&T::particlesPerSurface>("particlesPerSurface").field<&T::particleLifetime>("particleLifetime")
-      .field<&T::nextAttack>("nextAttack").field<&T::attacking>("attacking").field<&T::drawing>("drawing")
-      .field<&T::puttingAway>("puttingAway").field<&T::inHand>("inHand").field<&T::swings>("swings")
-      .field<&T::hits>("hits")
-      .privateField<&T::Player>("Player").privateField<&T::aimFrom>("aimFrom")
-      .privateField<&T::stamina>("stamina").privateField<&T::usableItem>("usableItem")
+      .field<&T::nextAttack>("nextAttack").field<&T::attacking>("attacking").field<&T::swings>("swings")
+      .field<&T::hits>("hits").privateField<&T::stamina>("stamina")
       .method<&T::_DrawMelee>("_DrawMelee").method<&T::_UndrawMelee>("_UndrawMelee")
-      .method<&T::Attack>("Attack").method<&T::GetPlayer>("GetPlayer");
+      .method<&T::Attack>("Attack");
 }
 
 void ZUL_MeleeWeapon::Awake() {
@@ -54,7 +47,7 @@ void ZUL_MeleeWeapon::Awake() {
 
 void ZUL_MeleeWeapon::Start() {
   const auto prototypes = HitParticles.List();
-  StartItem(Sounds.sfx_audioSource, Animations.AnimationsSource, prototypes, particlesPerSurface, particleLifetime);
+  StartItem(Sounds.sfx_audioSource, prototypes, particlesPerSurface, particleLifetime);
 }
 
 void ZUL_MeleeWeapon::FoundPlayer() {
@@ -69,16 +62,14 @@ void ZUL_MeleeWeapon::Update() {
   FollowMotion();
 }
 
-void ZUL_MeleeWeapon::NameClips() { loops_.Name(Animations.anim_Walk, Animations.anim_Run, Animations.anim_Idle); }
+void ZUL_MeleeWeapon::NameClips() { Animations.NameLoops(loops_); }
 
 void ZUL_MeleeWeapon::FollowMotion() {
   Melee_Animations& an = Animations;
   if (!Ready()) return;
   const ArmMotion m = Motion();
-  an.state_Walk = m == ArmMotion::Walk;
-  an.state_Run = m == ArmMotion::Run;
-  an.state_Idle = m == ArmMotion::Idle;
-  LoopArms(an.AnimationsSource, loops_.For(m));
+  an.FollowMotion(m);
+  LoopArms(an.arms, loops_.For(m));
 }
 
 bool ZUL_MeleeWeapon::Attack() {
@@ -101,7 +92,7 @@ Sequence ZUL_MeleeWeapon::AttackSteps(int attack) {
     PlaySound(Sounds.sfx_Attack[static_cast<std::size_t>(pick)]);
   }
   if (ZUL_Stamina* s = stamina.get()) s->Melee();
-  const float length = ClipSeconds(engine(), Animations.AnimationsSource, clip);
+  const float length = ClipSeconds(engine(), Animations.arms, clip);
   const float strikeAt = std::min(hitDelay, length);
   co_await Seconds(strikeAt);
   Strike();
@@ -135,28 +126,22 @@ void ZUL_MeleeWeapon::Strike() {
   SendHitMarker();
 }
 
-void ZUL_MeleeWeapon::_DrawMelee() {
-  Animations.state_Undraw = false;
-  StartTakeOut({&Animations.AnimationsSource, &Animations.anim_Draw, &Sounds.sfx_Draw, &Sounds.sfx_audioSource,
-                Sounds.sfx_Volume, &Animations.state_Draw});
-}
+void ZUL_MeleeWeapon::_DrawMelee() { StartTakeOut({&Sounds.sfx_Draw, &Sounds.sfx_audioSource, Sounds.sfx_Volume}); }
 
 void ZUL_MeleeWeapon::_UndrawMelee() {
   StopSequence(attackRun);
   attacking = false;
   Animations.state_Attack1 = Animations.state_Attack2 = false;
-  Animations.state_Draw = false;
-  StartPutAway({&Animations.AnimationsSource, &Animations.anim_Undraw, &Sounds.sfx_Undraw, &Sounds.sfx_audioSource,
-                Sounds.sfx_Volume, &Animations.state_Undraw});
+  StartPutAway({&Sounds.sfx_Undraw, &Sounds.sfx_audioSource, Sounds.sfx_Volume});
 }
 
 void ZUL_MeleeWeapon::OnDisable() {
-  EndSwitchOnDisable(Animations.AnimationsSource);
+  EndSwitchOnDisable();
   attacking = false;
-  Animations.state_Draw = Animations.state_Undraw = Animations.state_Attack1 = Animations.state_Attack2 = false;
+  Animations.state_Attack1 = Animations.state_Attack2 = false;
 }
 
-void ZUL_MeleeWeapon::PlayClip(const std::string& name) { PlayArmsClip(Animations.AnimationsSource, name); }
+void ZUL_MeleeWeapon::PlayClip(const std::string& name) { PlayArmsClip(Animations.arms, name); }
 
 void ZUL_MeleeWeapon::PlaySound(const ResourceRef& clip) { PlayOn(Sounds.sfx_audioSource, clip, Sounds.sfx_Volume); }
 

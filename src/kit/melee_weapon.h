@@ -21,13 +21,11 @@ namespace gh {
 class ZUL_UsableItemId;
 class ZUL_Stamina;
 
-struct Melee_Animations {
+// Clips and animation flags of the melee weapon's arms (the player is "AnimationsSource").
+struct Melee_Animations : ArmClips {
   static constexpr std::string_view kTypeName = "Melee_Animations";
-  bool state_Walk = false, state_Run = false, state_Idle = false, state_Draw = false, state_Undraw = false,
-       state_Attack1 = false, state_Attack2 = false;
-  Ref<Animation> AnimationsSource;
-  std::string anim_Walk = "Walk", anim_Run = "Run", anim_Idle = "Idle", anim_Draw = "Draw", anim_Undraw = "Undraw",
-              anim_Attack1 = "Attack1", anim_Attack2 = "Attack2";
+  bool state_Attack1 = false, state_Attack2 = false;
+  std::string anim_Attack1 = "Attack1", anim_Attack2 = "Attack2";
   static void Reflect(StructBuilder<Melee_Animations>& s);
 };
 
@@ -71,6 +69,9 @@ class ZUL_MeleeWeapon : public HandheldWeapon {
   // Hand-held items manager contract.
   void _DrawMelee();
   void _UndrawMelee();
+  void TakeOut() override { _DrawMelee(); }
+  void PutAway() override { _UndrawMelee(); }
+  ArmClips& Clips() override { return Animations; }
 
   // A swing, when in hand and not swinging already. True when it started.
   bool Attack();

@@ -11,15 +11,12 @@ namespace gh {
 
 void PumpShotgun_Animations::Reflect(StructBuilder<PumpShotgun_Animations>& s) {
   using T = PumpShotgun_Animations;
-  s.field<&T::shotgunAnims>("shotgunAnims")
-      .field<&T::state_Walk>("state_Walk").field<&T::state_Run>("state_Run").field<&T::state_Idle>("state_Idle")
-      .field<&T::state_Draw>("state_Draw").field<&T::state_Undraw>("state_Undraw")
-      .field<&T::state_Switch>("state_Switch").field<&T::state_ReloadStart>("state_ReloadStart")
+  ReflectShared(s, "shotgunAnims");
+  s.field<&T::state_Switch>("state_Switch").field<&T::state_ReloadStart>("state_ReloadStart")
       .field<&T::state_Insert>("state_Insert").field<&T::state_ReloadEnd>("state_ReloadEnd")
-      .field<&T::anim_Walk>("anim_Walk").field<&T::anim_Run>("anim_Run").field<&T::anim_Idle>("anim_Idle")
-      .field<&T::anim_Draw>("anim_Draw").field<&T::anim_Undraw>("anim_Undraw").field<&T::anim_Fire>("anim_Fire")
-      .field<&T::anim_ReloadStart>("anim_ReloadStart").field<&T::anim_Insert>("anim_Insert")
-      .field<&T::anim_ReloadEnd>("anim_ReloadEnd").field<&T::anim_Switch>("anim_Switch");
+      .field<&T::anim_Fire>("anim_Fire").field<&T::anim_ReloadStart>("anim_ReloadStart")
+      .field<&T::anim_Insert>("anim_Insert").field<&T::anim_ReloadEnd>("anim_ReloadEnd")
+      .field<&T::anim_Switch>("anim_Switch");
 }
 
 void PumpShotgun_Sounds::Reflect(StructBuilder<PumpShotgun_Sounds>& s) {
@@ -42,20 +39,15 @@ void ZUL_PumpShotgun::Reflect(ClassBuilder<ZUL_PumpShotgun>& c) {
       .field<&T::damagePerPellet>("damagePerPellet").field<&T::range>("range").field<&T::pumpDelay>("pumpDelay")
       .field<&T::fireInterval>("fireInterval").field<&T::hitLayers>("hitLayers")
       .field<&T::marksPerSurface>("marksPerSurface").field<&T::markLifetime>("markLifetime")
-      .field<&T::aiming>("aiming").field<&T::reloading>("reloading").field<&T::pumping>("pumping")
-      .field<&T::stopReload>("stopReload").field<&T::drawing>("drawing").field<&T::puttingAway>("puttingAway")
-      .field<&T::inHand>("inHand").field<&T::shotsFired>("shotsFired")
-      .privateField<&T::Player>("Player").privateField<&T::aimFrom>("aimFrom").privateField<&T::zoom>("zoom")
-      .privateField<&T::usableItem>("usableItem")
+      .field<&T::pumping>("pumping").field<&T::stopReload>("stopReload").field<&T::shotsFired>("shotsFired")
       .method<&T::DrawGun>("DrawGun").method<&T::PutdownGun>("PutdownGun").method<&T::Fire>("Fire")
-      .method<&T::Reload>("Reload").method<&T::AimIn>("AimIn").method<&T::AimOut>("AimOut")
-      .method<&T::GetPlayer>("GetPlayer");
+      .method<&T::Reload>("Reload");
 }
 
 void ZUL_PumpShotgun::Start() {
   Accuracy.Reset();
   const auto prototypes = Bulletmarks.List();
-  StartItem(Sounds.aSource, Animations.shotgunAnims, prototypes, marksPerSurface, markLifetime);
+  StartItem(Sounds.aSource, prototypes, marksPerSurface, markLifetime);
 }
 
 void ZUL_PumpShotgun::Update() {
@@ -81,7 +73,7 @@ void ZUL_PumpShotgun::Update() {
 }
 
 void ZUL_PumpShotgun::NameClips() {
-  loops_.Name(Animations.anim_Walk, Animations.anim_Run, Animations.anim_Idle);
+  Animations.NameLoops(loops_);
   fireClip_ = AnimationClipHandle(Animations.anim_Fire);
 }
 
@@ -89,10 +81,8 @@ void ZUL_PumpShotgun::FollowMotion() {
   PumpShotgun_Animations& an = Animations;
   if (!Ready() || engine().time().time < busyUntil) return;
   const ArmMotion m = Motion();
-  an.state_Walk = m == ArmMotion::Walk;
-  an.state_Run = m == ArmMotion::Run;
-  an.state_Idle = m == ArmMotion::Idle;
-  LoopArms(an.shotgunAnims, loops_.For(m));
+  an.FollowMotion(m);
+  LoopArms(an.arms, loops_.For(m));
 }
 
 bool ZUL_PumpShotgun::Fire() {
@@ -108,8 +98,8 @@ bool ZUL_PumpShotgun::Fire() {
   }
   --currentAmmo;
   ++shotsFired;
-  PlayArmsClip(Animations.shotgunAnims, fireClip_, true);
-  busyUntil = engine().time().time + ClipSeconds(engine(), Animations.shotgunAnims, fireClip_);
+  PlayArmsClip(Animations.arms, fireClip_, true);
+  busyUntil = engine().time().time + ClipSeconds(engine(), Animations.arms, fireClip_);
   PlaySound(Sounds.soundFire);
   const Transform& from = View();
   const float spread = Accuracy.baseInaccuracy + pelletSpread;
@@ -145,13 +135,13 @@ Sequence ZUL_PumpShotgun::ReloadSteps() {
   Animations.state_ReloadStart = true;
   PlaySound(Sounds.soundStartReload);
   PlayClip(Animations.anim_ReloadStart);
-  co_await Seconds(ClipSeconds(engine(), Animations.shotgunAnims, Animations.anim_ReloadStart));
+  co_await Seconds(ClipSeconds(engine(), Animations.arms, Animations.anim_ReloadStart));
   Animations.state_ReloadStart = false;
   while (!stopReload && currentAmmo < maxAmmo && ammoLeft > 0) {
     Animations.state_Insert = true;
     PlaySound(Sounds.soundInsert);
     PlayClip(Animations.anim_Insert);
-    co_await Seconds(ClipSeconds(engine(), Animations.shotgunAnims, Animations.anim_Insert));
+    co_await Seconds(ClipSeconds(engine(), Animations.arms, Animations.anim_Insert));
     ++currentAmmo;
     --ammoLeft;
     Animations.state_Insert = false;
@@ -159,37 +149,30 @@ Sequence ZUL_PumpShotgun::ReloadSteps() {
   Animations.state_ReloadEnd = true;
   PlaySound(Sounds.soundEndReload);
   PlayClip(Animations.anim_ReloadEnd);
-  co_await Seconds(ClipSeconds(engine(), Animations.shotgunAnims, Animations.anim_ReloadEnd));
+  co_await Seconds(ClipSeconds(engine(), Animations.arms, Animations.anim_ReloadEnd));
   Animations.state_ReloadEnd = false;
   reloading = false;
   stopReload = false;
 }
 
-void ZUL_PumpShotgun::DrawGun() {
-  Animations.state_Undraw = false;
-  StartTakeOut({&Animations.shotgunAnims, &Animations.anim_Draw, &Sounds.soundDraw, &Sounds.aSource, 1,
-                &Animations.state_Draw});
-}
+void ZUL_PumpShotgun::DrawGun() { StartTakeOut({&Sounds.soundDraw, &Sounds.aSource}); }
 
 void ZUL_PumpShotgun::PutdownGun() {
   AimOut();
   StopSequence(reloadRun);
   reloading = stopReload = false;
   Animations.state_ReloadStart = Animations.state_Insert = Animations.state_ReloadEnd = false;
-  Animations.state_Draw = false;
-  StartPutAway({&Animations.shotgunAnims, &Animations.anim_Undraw, &Sounds.soundPutdown, &Sounds.aSource, 1,
-                &Animations.state_Undraw});
+  StartPutAway({&Sounds.soundPutdown, &Sounds.aSource});
 }
 
 void ZUL_PumpShotgun::OnDisable() {
-  EndSwitchOnDisable(Animations.shotgunAnims);
+  EndSwitchOnDisable();
   reloading = stopReload = false;
-  Animations.state_Draw = Animations.state_Undraw = false;
   Animations.state_ReloadStart = Animations.state_Insert = Animations.state_ReloadEnd = false;
   AimOut();
 }
 
-void ZUL_PumpShotgun::PlayClip(const std::string& name) { PlayArmsClip(Animations.shotgunAnims, name); }
+void ZUL_PumpShotgun::PlayClip(const std::string& name) { PlayArmsClip(Animations.arms, name); }
 
 void ZUL_PumpShotgun::PlaySound(const ResourceRef& clip, float volume) { PlayOn(Sounds.aSource, clip, volume); }
 

@@ -12,13 +12,11 @@
 
 namespace gh {
 
-struct PumpShotgun_Animations {
+// Clips and animation flags of the shotgun's arms (the player is "shotgunAnims").
+struct PumpShotgun_Animations : ArmClips {
   static constexpr std::string_view kTypeName = "PumpShotgun_Animations";
-  Ref<Animation> shotgunAnims;
-  bool state_Walk = false, state_Run = false, state_Idle = false, state_Draw = false, state_Undraw = false,
-       state_Switch = false, state_ReloadStart = false, state_Insert = false, state_ReloadEnd = false;
-  std::string anim_Walk = "Walk", anim_Run = "Run", anim_Idle = "Idle", anim_Draw = "Draw", anim_Undraw = "Undraw",
-              anim_Fire = "Fire", anim_ReloadStart = "ReloadStart", anim_Insert = "Insert",
+  bool state_Switch = false, state_ReloadStart = false, state_Insert = false, state_ReloadEnd = false;
+  std::string anim_Fire = "Fire", anim_ReloadStart = "ReloadStart", anim_Insert = "Insert",
               anim_ReloadEnd = "ReloadEnd", anim_Switch = "Switch";
   static void Reflect(StructBuilder<PumpShotgun_Animations>& s);
 };
@@ -69,6 +67,9 @@ class ZUL_PumpShotgun : public HandheldGun {
   // Hand-held items manager contract.
   void DrawGun();
   void PutdownGun();
+  void TakeOut() override { DrawGun(); }
+  void PutAway() override { PutdownGun(); }
+  ArmClips& Clips() override { return Animations; }
 
   // One trigger pull: fires a spread, or stops a running reload, or clicks empty. True when it fired.
   bool Fire();

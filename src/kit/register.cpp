@@ -4,6 +4,8 @@
 #include "src/kit/digital_camera.h"
 #include "src/kit/fire_weapon.h"
 #include "src/kit/flashlight.h"
+#include "src/kit/handheld_item.h"
+#include "src/kit/handheld_weapon.h"
 #include "src/kit/interact_object.h"
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
@@ -38,10 +40,15 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<ZUL_StabilizeKickback>("ZUL_StabilizeKickback");
   registry.Register<ZUL_ExamineRotation>("ZUL_ExamineRotation");
   registry.Register<ZUL_Billboard>("ZUL_Billboard");
-  registry.Register<ZUL_FireWeapon>("ZUL_FireWeapon");
-  registry.Register<ZUL_PumpShotgun>("ZUL_PumpShotgun");
-  registry.Register<ZUL_MeleeWeapon>("ZUL_MeleeWeapon");
-  registry.Register<ZUL_Flashlight>("ZUL_Flashlight");
+  // The hand-held items' bases come first: each item's table finds the inherited members there.
+  // They are abstract, so no scene can create one.
+  registry.Register<HandheldItem>("HandheldItem");
+  registry.Register<HandheldWeapon, HandheldItem>("HandheldWeapon");
+  registry.Register<HandheldGun, HandheldWeapon>("HandheldGun");
+  registry.Register<ZUL_FireWeapon, HandheldGun>("ZUL_FireWeapon");
+  registry.Register<ZUL_PumpShotgun, HandheldGun>("ZUL_PumpShotgun");
+  registry.Register<ZUL_MeleeWeapon, HandheldWeapon>("ZUL_MeleeWeapon");
+  registry.Register<ZUL_Flashlight, HandheldItem>("ZUL_Flashlight");
   registry.Register<ZUL_DigitalCamera>("ZUL_DigitalCamera");
   registry.Register<RotateTween>("RotateTween");
   registry.Register<ZUL_NormalDoor>("ZUL_NormalDoor");

@@ -14,7 +14,7 @@ class ZUL_UsableItemId : public Component {
   float drawTime = 0;       // seconds: the length of the item's draw clip
   usableItemType itemType = usableItemType::None;
 
-  // Reads drawTime from the draw clip of the item's own animation record.
+  // Reads drawTime from the hand-held item on the same object (its draw clip's length).
   void Start() override;
   static void Reflect(ClassBuilder<ZUL_UsableItemId>& c);
 };

@@ -4,6 +4,7 @@
 
 #include "src/kit/fire_weapon.h"
 #include "src/kit/flashlight.h"
+#include "src/kit/handheld_item.h"
 #include "src/kit/inventory_manager.h"
 #include "src/kit/inventory_slot.h"
 #include "src/kit/item_helpers.h"
@@ -192,7 +193,7 @@ void ZUL_WeaponsManager::undrawItem(int changeTo) {
   if (!gameObject().activeInHierarchy()) {
     // No sequence can run on an inactive manager: put the item away at once and end empty.
     switchFrom = activeItemSlot;
-    if (GameObject* item = activeSlot.get()) PutAway(*item, activeItemType);
+    if (GameObject* item = activeSlot.get()) PutAway(*item);
     Empty();
     switching = false;
     return;
@@ -228,37 +229,12 @@ void ZUL_WeaponsManager::KeepSwitch(SequenceHandle run) {
   if (engine().IsRunning(run)) switchRun_ = run;
 }
 
-// The wait is the item's "Undraw" clip measured as the item measures its own put-away.
-float ZUL_WeaponsManager::PutAway(GameObject& item, usableItemType type) {
-  Engine& e = engine();
-  switch (type) {
-    case usableItemType::Firegun:
-      if (auto* gun = ItemPart<ZUL_FireWeapon>(item)) {
-        gun->PutdownGun();
-        return ClipSeconds(e, gun->Animations.weaponAnim, gun->Animations.anim_Undraw);
-      }
-      break;
-    case usableItemType::Shotgun:
-      if (auto* gun = ItemPart<ZUL_PumpShotgun>(item)) {
-        gun->PutdownGun();
-        return ClipSeconds(e, gun->Animations.shotgunAnims, gun->Animations.anim_Undraw);
-      }
-      break;
-    case usableItemType::Melee:
-      if (auto* melee = ItemPart<ZUL_MeleeWeapon>(item)) {
-        melee->_UndrawMelee();
-        return ClipSeconds(e, melee->Animations.AnimationsSource, melee->Animations.anim_Undraw);
-      }
-      break;
-    case usableItemType::Flashlight:
-      if (auto* light = ItemPart<ZUL_Flashlight>(item)) {
-        light->PutdownFlashlight();
-        return ClipSeconds(e, light->Animations.AnimationsSource, light->Animations.anim_Undraw);
-      }
-      break;
-    case usableItemType::None: break;
-  }
-  return 0;
+// The wait is the item's own put-away length, asked after the put-away has started.
+float ZUL_WeaponsManager::PutAway(GameObject& item) {
+  HandheldItem* part = ItemPart<HandheldItem>(item);
+  if (!part) return 0;
+  part->PutAway();
+  return part->PutAwaySeconds();
 }
 
 void ZUL_WeaponsManager::Empty() {
@@ -278,7 +254,7 @@ Sequence ZUL_WeaponsManager::UndrawSequence(int changeTo) {
     co_return;
   }
   // The old item stays recorded as in hand until its put-away clip has played.
-  const float wait = activeSlot ? PutAway(*activeSlot, activeItemType) : 0.0f;
+  const float wait = activeSlot ? PutAway(*activeSlot) : 0.0f;
   co_await Seconds(wait);
   switching = false;
   drawItem(changeTo);  // its first step runs now
@@ -298,23 +274,21 @@ Sequence ZUL_WeaponsManager::DrawSequence(int changeTo) {
     co_return;
   }
   const usableItemType type = id ? id->itemType : usableItemType::None;
-  switch (type) {
-    case usableItemType::Flashlight: drawFlashlight(item); break;
-    case usableItemType::Firegun: drawFiregun(item); break;
-    case usableItemType::Shotgun: drawShotgun(item); break;
-    case usableItemType::Melee: drawMelee(item); break;
-    case usableItemType::None:
-      // An object that is no hand-held item cannot be taken out; the hands stay empty rather
-      // than the switch never ending.
-      engine().LogWarning(item->name() + " is no hand-held item and cannot be taken out");
-      Empty();
-      switching = false;
-      co_return;
+  if (type == usableItemType::None) {
+    // An object that is no hand-held item cannot be taken out; the hands stay empty rather
+    // than the switch never ending.
+    engine().LogWarning(item->name() + " is no hand-held item and cannot be taken out");
+    Empty();
+    switching = false;
+    co_return;
   }
+  switching = true;
+  HandheldItem* part = ItemPart<HandheldItem>(*item);
+  if (part) part->TakeOut();
   comingOut_ = item;
   comingOutType_ = type;
   comingOutSlot_ = changeTo;
-  co_await Seconds(id->drawTime);
+  co_await Seconds(part ? part->TakeOutSeconds() : id->drawTime);
   comingOut_ = nullptr;
   if (!item) {  // removed while being taken out
     Empty();
@@ -328,29 +302,18 @@ Sequence ZUL_WeaponsManager::DrawSequence(int changeTo) {
   switching = false;
 }
 
-void ZUL_WeaponsManager::drawFlashlight(Ref<GameObject> slot) {
+// Starts the take-out of the slot's item when it is of kind T.
+template <class T>
+void ZUL_WeaponsManager::TakeOutAs(const Ref<GameObject>& slot) {
   switching = true;
   if (GameObject* item = slot.get())
-    if (auto* light = ItemPart<ZUL_Flashlight>(*item)) light->DrawFlashlight();
+    if (HandheldItem* part = ItemPart<T>(*item)) part->TakeOut();
 }
 
-void ZUL_WeaponsManager::drawMelee(Ref<GameObject> slot) {
-  switching = true;
-  if (GameObject* item = slot.get())
-    if (auto* melee = ItemPart<ZUL_MeleeWeapon>(*item)) melee->_DrawMelee();
-}
-
-void ZUL_WeaponsManager::drawShotgun(Ref<GameObject> slot) {
-  switching = true;
-  if (GameObject* item = slot.get())
-    if (auto* gun = ItemPart<ZUL_PumpShotgun>(*item)) gun->DrawGun();
-}
-
-void ZUL_WeaponsManager::drawFiregun(Ref<GameObject> slot) {
-  switching = true;
-  if (GameObject* item = slot.get())
-    if (auto* gun = ItemPart<ZUL_FireWeapon>(*item)) gun->DrawGun();
-}
+void ZUL_WeaponsManager::drawFlashlight(Ref<GameObject> slot) { TakeOutAs<ZUL_Flashlight>(slot); }
+void ZUL_WeaponsManager::drawMelee(Ref<GameObject> slot) { TakeOutAs<ZUL_MeleeWeapon>(slot); }
+void ZUL_WeaponsManager::drawShotgun(Ref<GameObject> slot) { TakeOutAs<ZUL_PumpShotgun>(slot); }
+void ZUL_WeaponsManager::drawFiregun(Ref<GameObject> slot) { TakeOutAs<ZUL_FireWeapon>(slot); }
 
 // --- Hit marker ------------------------------------------------------------------------------
 // Each hit shows the marker 0.05 s later. The waits are kept as due times in a ring rather than

@@ -6,7 +6,8 @@
 // aiming, zooming or examining, and draws the hit marker.
 //
 // The settings records each item carries (clips, sounds, accuracy, impact objects) are declared
-// beside the item: fire_weapon.h, pump_shotgun.h, melee_weapon.h, flashlight.h.
+// beside the item: fire_weapon.h, pump_shotgun.h, melee_weapon.h, flashlight.h; the arm clips
+// they share and the take-out and put-away asked here are in handheld_item.h.
 
 #include <vector>
 
@@ -84,8 +85,10 @@ class ZUL_WeaponsManager : public Component {
   void HoldComingOut();
   // Re-reads the parts of the item in hand when `activeSlot` names another object.
   void CacheHeld();
-  // How long the item object's put-away clip lasts, and tells it to put itself away.
-  float PutAway(GameObject& item, usableItemType type);
+  template <class T>
+  void TakeOutAs(const Ref<GameObject>& slot);
+  // Tells the item object to put itself away; how long that lasts.
+  float PutAway(GameObject& item);
   void Empty();  // nothing in hand
   bool GunAiming() const;
   void FollowLadder();  // puts the item in hand down on a ladder and takes it up after

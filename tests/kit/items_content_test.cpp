@@ -89,7 +89,7 @@ TEST_F(ItemsContentTest, PlayerTemplateItemsStartPutAway) {
   // Each gun has its pool of bullet marks.
   auto* gun = holder->Find("Firegun")->gameObject().GetComponent<ZUL_FireWeapon>();
   EXPECT_TRUE(gun->Bulletmarks.Wood);
-  EXPECT_TRUE(gun->Animations.weaponAnim);
+  EXPECT_TRUE(gun->Animations.arms);
 }
 
 TEST_F(ItemsContentTest, MarksAreReusedInTurnAndHiddenAfterTheirLifetime) {
