@@ -1,6 +1,7 @@
 #include "src/clown/scary_clown_ai.h"
 
 #include "src/clown/chain_saw.h"
+#include "src/clown/door_ai.h"
 #include "src/clown/final_attack.h"
 #include "src/clown/ray_of_sight.h"
 #include "src/clown/smooth_look_at.h"
@@ -178,7 +179,10 @@ void ScaryClownAI::Update() {
     }
   }
 
-  if (TestDestinationReach()) {
+  // Standing for a door is no arrival: a pursuit waits at the door and goes on after it (the
+  // clown stands where it was sent from, so a destination not yet issued would count as reached,
+  // ending and restarting the pursuit, and its sting, every frame).
+  if (!AllMovementsPaused && TestDestinationReach()) {
     if (isFollowingPlayer()) {
       RayofSight* sight = Sight.get();
       if (sight && sight->isInAttackSight) SetFinalAttack();
@@ -474,6 +478,16 @@ void ScaryClownAI::PLayDeathSound() {
 // --- Doors -----------------------------------------------------------------------------------
 
 void ScaryClownAI::DoorOpenedSuccesssfully() { DoorInWay = false; }
+
+void ScaryClownAI::OnTriggerEnter(Collider& other) {
+  GameObject& o = other.gameObject();
+  engine().Log("Colliding With " + o.name());
+  if (o.name() != "DoorAI") return;
+  DoorAI* door = o.GetComponent<DoorAI>();
+  if (!door || !door->OpenDoor()) return;
+  DoorInWay = true;
+  Invoke("DoorOpenedSuccesssfully", DoorOpenDuration);
+}
 
 void ScaryClownAI::TestDoorInWay() {
   if (DoorInWay) AllMovementsPaused = true;

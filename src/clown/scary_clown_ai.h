@@ -118,6 +118,8 @@ class ScaryClownAI : public Component {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The door contact: a "DoorAI" volume in the way opens its door and the clown waits for it.
+  void OnTriggerEnter(Collider& other) override;
 
   static void Reflect(ClassBuilder<ScaryClownAI>& c);
 

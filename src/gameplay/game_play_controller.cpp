@@ -37,7 +37,8 @@ void GamePlayController::Reflect(ClassBuilder<GamePlayController>& c) {
       .field<&GamePlayController::MainDoor>("MainDoor")
       .field<&GamePlayController::MisionStart>("MisionStart")
       .method<&GamePlayController::StartNextDay>("StartNextDay")
-      .method<&GamePlayController::GameDidFailed>("GameDidFailed");
+      .method<&GamePlayController::GameDidFailed>("GameDidFailed")
+      .method<&GamePlayController::PlayerDidDie>("PlayerDidDie");
 }
 
 void GamePlayController::Awake() {
@@ -117,7 +118,14 @@ GameObject* GamePlayController::SpawnClown() {
   return clown;
 }
 
+void GamePlayController::PlayerDidDie() {
+  // A fall or a damage zone kills without the clown: nothing else would end the day, and the
+  // dead player's camera would stay for good.
+  if (!IsInvoking("GameDidFailed")) Invoke("GameDidFailed", kDeathToFailure);
+}
+
 void GamePlayController::GameDidFailed() {
+  CancelInvoke("GameDidFailed");  // the day fails once: the clown's attack came first
   engine().Log("Game Failed");
   if (CurrentDayCount < MaxDays) {
     if (GameObject* clown = engine().Find("ClownEnemy")) engine().Destroy(*clown);

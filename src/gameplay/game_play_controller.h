@@ -37,8 +37,13 @@ class GamePlayController : public Component {
   Ref<GameObject> MainDoor;
   Ref<GameObject> MisionStart;  // the day banner
 
+  static constexpr float kDeathToFailure = 3;  // seconds, as the clown's attack takes
+
   void StartNextDay();
   void GameDidFailed();
+  // Named message: the player died, of anything; the day fails kDeathToFailure seconds later,
+  // unless the clown's attack fails it first. Once per death.
+  void PlayerDidDie();
 
   // The clown template for a stored difficulty; Ghost's for a value outside 0..3.
   const TemplateRef& ClownTemplateFor(int storedDifficulty) const;

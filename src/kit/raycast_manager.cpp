@@ -130,8 +130,9 @@ void ZUL_RaycastManager::Panel::Show(bool shown) const {
 
 void ZUL_RaycastManager::Awake() {
   ClassRegistry& names = engine().registry();
-  messages_ = {names.Intern("Examine"), names.Intern("RestorePos"), names.Intern("PerformAction"),
-               names.Intern("PlayAudioClip"), names.Intern("ShowTextInfo")};
+  messages_ = {names.Intern("Examine"),       names.Intern("RestorePos"),        names.Intern("PerformAction"),
+               names.Intern("PlayAudioClip"), names.Intern("ShowTextInfo"),      names.Intern("interactGenerator"),
+               names.Intern("InteractDropable")};
 }
 
 void ZUL_RaycastManager::Start() {
@@ -297,6 +298,14 @@ void ZUL_RaycastManager::Dispatch(ZUL_InteractObject& target) {
     if (auto* door = target.gameObject().GetComponent<ZUL_NormalDoor>()) UseNormalDoor(*door);
   } else if (kind == interactType::Backpack) {
     if (input.GetButtonDown(interactButton_)) TakeBackpack(target);
+  } else if (kind == interactType::PowerGenerator) {
+    if (input.GetButtonDown(interactButton_)) {
+      engine().SendMessage(target.gameObject(), messages_.interactGenerator, nullptr, MessageScope::Object, false);
+      AlertAllDueToSound(engine());
+    }
+  } else if (kind == interactType::Dropable) {
+    if (input.GetButtonDown(interactButton_))
+      engine().SendMessage(target.gameObject(), messages_.interactDropable, nullptr, MessageScope::Object, false);
   }
 }
 
@@ -306,9 +315,10 @@ void ZUL_RaycastManager::UseNormalDoor(ZUL_NormalDoor& door) {
   if (furnitureRaycasted != "NormalDoor") furnitureRaycasted = "NormalDoor";
   if (!engine().input().GetButton(interactButton_)) return;
   if (door.TypeOfSafe == SafeMode::Open) {
-    // Not sent yet: the sound alert to the clown after a door that is not Silent (nothing to
-    // call for it exists so far).
-    if (!door.performing) engine().SendMessage(door.gameObject(), messages_.performAction, nullptr, MessageScope::Object, false);
+    if (!door.performing) {
+      engine().SendMessage(door.gameObject(), messages_.performAction, nullptr, MessageScope::Object, false);
+      if (!door.Silent) AlertAllDueToSound(engine());
+    }
     return;
   }
   Info(Translate(door.TypeOfSafe == SafeMode::Locked ? "IT'S LOCKED" : "IT'S JAMMED"));
@@ -470,6 +480,12 @@ void ZUL_RaycastManager::CompleteItemPickup() {
   if (taken) engine().Destroy(taken->gameObject());
   PlayRandom(Sounds.sfx_itemPickup, Sounds.sfx_itemPickupVolume);
   Info(Translate("ITEM PICKED"));
+}
+
+void ZUL_RaycastManager::AlertAllDueToSound(Engine& engine) {
+  // The clowns are above the kit: they hear it as their "Alert", by message to every object.
+  const int clowns = engine.Broadcast(engine.registry().Intern("Alert"));
+  for (int i = 0; i < clowns; ++i) engine.Log("Alerting Sounds");
 }
 
 void ZUL_RaycastManager::inventoryFull() {

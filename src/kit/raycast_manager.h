@@ -91,6 +91,9 @@ class ZUL_RaycastManager : public Component {
   // The inventory took the examined (or aimed) item: it leaves the world, unless the
   // inventory screen is open.
   void CompleteItemPickup();
+  // A noise the clowns hear (a door worked, the generator, a crash): "Alert" to every clown,
+  // each logged "Alerting Sounds".
+  static void AlertAllDueToSound(Engine& engine);
 
   // The object under examination (the target when it started), or null.
   ZUL_InteractObject* examinedObject() const { return examined_.get(); }
@@ -167,6 +170,7 @@ class ZUL_RaycastManager : public Component {
   // The messages it sends, interned when it wakes.
   struct Messages {
     MessageId examine = -1, restorePos = -1, performAction = -1, playAudioClip = -1, showTextInfo = -1;
+    MessageId interactGenerator = -1, interactDropable = -1;
   } messages_;
   std::array<RaycastHit, 8> hits_;  // the ray's hits, nearest first, reused every frame
 };

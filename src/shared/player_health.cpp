@@ -148,6 +148,9 @@ void ZUL_PlayerHealth::Die() {
       engine().Teleported(*dead);
     }
   }
+  // Whatever killed the player, the day cycle above ends the day. Told first: outside a frame
+  // the removal takes this component with it at once.
+  engine().Broadcast(engine().registry().Intern("PlayerDidDie"));
   engine().Destroy(gameObject());
 }
 

@@ -37,7 +37,8 @@ class ZUL_PlayerHealth : public Component {
   void TakeDamage(float amount);
   // Ignored unless useFallingDamage; no floor (the next update clamps and tests death).
   void FallingDamage(float amount);
-  // Spawns the dead replacement where the player stands and removes the player.
+  // Spawns the dead replacement where the player stands, removes the player and tells the
+  // scene ("PlayerDidDie").
   void Die();
 
   // The HUD indicator's fill: Health / 100 as of the last change or update.

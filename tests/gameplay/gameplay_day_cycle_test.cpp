@@ -253,3 +253,39 @@ TEST_F(DayCycleTest, EveryPlayerCacheHearsOfTheNewPlayer) {
 
 }  // namespace
 }  // namespace gh::test
+
+namespace gh::test {
+namespace {
+
+int LoggedCount(const MemoryLog& log, std::string_view line) {
+  return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(), [&](const auto& l) { return l.text == line; }));
+}
+
+// A death that is not the clown's (a fall, a damage zone) ends the day as the clown's attack
+// does: the failure three seconds later, once; the clown's own failure wins when it comes first.
+TEST_F(DayCycleTest, AnyDeathEndsTheDayThreeSecondsLaterOnce) {
+  StartLevel();
+  health()->TakeDamage(200);
+  Frames(1);
+  ASSERT_EQ(player(), nullptr);
+  Run(GamePlayController::kDeathToFailure - 0.1f);
+  EXPECT_EQ(controller().CurrentDayCount, 1) << "not yet";
+  EXPECT_EQ(LoggedCount(log, "Game Failed"), 0);
+  Run(0.2f);
+  EXPECT_EQ(controller().CurrentDayCount, 2);
+  EXPECT_EQ(LoggedCount(log, "Game Failed"), 1);
+  ASSERT_NE(player(), nullptr);
+  Run(5);
+  EXPECT_EQ(LoggedCount(log, "Game Failed"), 1) << "one failure per death";
+
+  // The clown's attack: the hit one second in, its own failure two seconds after the hit.
+  health()->TakeDamage(200);
+  Run(2);
+  controller().GameDidFailed();
+  Run(3);
+  EXPECT_EQ(controller().CurrentDayCount, 3);
+  EXPECT_EQ(LoggedCount(log, "Game Failed"), 2) << "the death's own timer gave way";
+}
+
+}  // namespace
+}  // namespace gh::test
