@@ -77,6 +77,7 @@ GameServices::GameServices(Engine& engine, const ServiceOptions& options)
     immediate_ = std::make_unique<HeadlessImmediate>(engine);
   }
   // Clips and state machines are checked up front: the game does not start on broken ones.
+  RegisterKitStateBehaviours(animation_->behaviours());
   errors_ = animation_->LoadAll();
 }
 

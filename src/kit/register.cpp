@@ -1,5 +1,6 @@
 #include "src/kit/components.h"
 
+#include "src/kit/ai_support.h"
 #include "src/kit/backpack.h"
 #include "src/kit/digital_camera.h"
 #include "src/kit/fire_weapon.h"
@@ -55,6 +56,8 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<ZUL_DoorBarricade>("ZUL_DoorBarricade");
   registry.Register<ZUL_PauseMenu>("ZUL_PauseMenu");
   registry.Register<PlayerHold>("PlayerHold");
+  registry.Register<ZUL_AIStateMachine>("ZUL_AIStateMachine");
+  registry.Register<ZUL_AIWaypointNetwork>("ZUL_AIWaypointNetwork");
 }
 
 }  // namespace gh
