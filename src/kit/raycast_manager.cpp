@@ -1,3 +1,7 @@
+// The interaction raycaster: its set-up, the panels and crosshair, the targeting by one ray a
+// frame, and the dispatch of "View" and "Interact" by the target's kind. The player states live
+// in raycast_states.cpp, the taking in raycast_take.cpp.
+
 #include "src/kit/raycast_manager.h"
 
 #include "src/frontend/ui_fade.h"
@@ -97,18 +101,6 @@ void ZUL_RaycastManager::Reflect(ClassBuilder<ZUL_RaycastManager>& c) {
 
 namespace {
 const Color kTargetColor = Color(1, 0, 0, 1);
-
-template <class T>
-T* OnObject(GameObject* o) {
-  return o ? o->GetComponent<T>() : nullptr;
-}
-
-// A component among the player's objects, inactive ones included.
-template <class T>
-T* OnPlayer(const Ref<GameObject>& player) {
-  GameObject* p = player.get();
-  return p ? p->GetComponentInChildren<T>(true) : nullptr;
-}
 }  // namespace
 
 // --- Panels ---------------------------------------------------------------------------------
@@ -327,191 +319,6 @@ void ZUL_RaycastManager::UseNormalDoor(ZUL_NormalDoor& door) {
   lockedDoor = clips[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(clips.size())))];
   const Value clip(lockedDoor.name);
   engine().SendMessage(door.gameObject(), messages_.playAudioClip, &clip, MessageScope::Object, false);
-}
-
-// --- Examination ----------------------------------------------------------------------------
-
-void ZUL_RaycastManager::StartExamination(ZUL_InteractObject& target) {
-  ZUL_WeaponsManager* weapons = weaponManager.get();
-  const bool inHand = weapons && (weapons->usingGun || weapons->usingItem);
-  if (inHand)
-    if (auto* clips = OnObject<Animation>(engine().Find("CamHolder"))) clips->Play("PutDownForExamination");
-  auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
-  if (inHand && camera) camera->isZoomed = false;
-  engine().SendMessage(target.gameObject(), messages_.examine, nullptr, MessageScope::Object, false);
-  auto* item = target.gameObject().GetComponent<ZUL_InventoryItem>();
-  if (item && !item->ObjectKnown) {
-    if (reveal_) StopSequence(reveal_);
-    reveal_ = StartSequence(RevealExamined(Ref<ZUL_InteractObject>(&target), item->revealWait));
-  }
-  MakeWayFor(engine(), PlayerScreen::Examination);
-  // An item in hand goes down for the examination: its sway holds still too.
-  HoldStates(HoldReason::Examination, inHand ? kHoldSway : 0u);
-  if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(true);
-  ShowExaminingInfoGui = true;
-  modes::ExaminingObject = true;
-  examined_ = &target;
-  if (Light* light = examinationLight.get()) light->SetEnabled(true);
-  if (ZUL_ExamineRotation* rotation = ExamineRotation()) {
-    rotation->target = Ref<Transform>(&target.transform());
-    rotation->SetEnabled(true);
-  }
-  if (camera) camera->canZoom = false;
-}
-
-ZUL_ExamineRotation* ZUL_RaycastManager::ExamineRotation() const {
-  if (auto* own = gameObject().GetComponent<ZUL_ExamineRotation>()) return own;
-  return engine().FindObjectOfType<ZUL_ExamineRotation>(true);
-}
-
-void ZUL_RaycastManager::EndExamination(bool restore) {
-  ZUL_WeaponsManager* weapons = weaponManager.get();
-  if (weapons && (weapons->usingGun || weapons->usingItem))
-    if (auto* clips = OnObject<Animation>(engine().Find("CamHolder"))) clips->Play("RestoreAfterExamination");
-  if (reveal_) StopSequence(reveal_);
-  reveal_ = {};
-  if (GameObject* examined = examined_ ? &examined_->gameObject() : nullptr; examined && restore)
-    engine().SendMessage(*examined, messages_.restorePos, nullptr, MessageScope::Object, false);
-  examined_ = {};
-  RestoreStates(HoldReason::Examination);
-  if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(false);
-  modes::ExaminingObject = false;
-  if (Light* light = examinationLight.get()) light->SetEnabled(false);
-  ShowExaminingInfoGui = false;
-  if (ZUL_ExamineRotation* rotation = ExamineRotation()) {
-    rotation->SetEnabled(false);
-    rotation->target = {};
-  }
-  auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
-  if (camera && camera->UsingCamera) camera->canZoom = !camera->broken;
-  else if (auto* zoom = OnPlayer<ZUL_MouseZoom>(Player)) zoom->canZoom = true;
-}
-
-void ZUL_RaycastManager::PutDownObject() {
-  if (!modes::ExaminingObject) return;
-  EndExamination(true);
-  if (Application* app = engine().services().application) app->SetPointerLocked(true);
-}
-
-Sequence ZUL_RaycastManager::RevealExamined(Ref<ZUL_InteractObject> target, float wait) {
-  co_await Seconds(wait);
-  ZUL_InteractObject* marker = target.get();
-  if (!marker || !modes::ExaminingObject || examined_.get() != marker) co_return;
-  auto* item = marker->gameObject().GetComponent<ZUL_InventoryItem>();
-  if (!item) co_return;
-  SetNameLine(item->itemName);
-  item->ObjectKnown = true;
-  PlayRandom(Sounds.sfx_examinationReveal, Sounds.sfx_examinationRevealVolume);
-}
-
-// --- The player's states: what examining, reading and a monitor hold still ------------------
-
-void ZUL_RaycastManager::HoldStates(HoldReason reason, unsigned extra) {
-  PlayerHold* hold = PlayerHold::Of(engine());
-  if (!hold) return;
-  hold->Hold(reason, extra);
-  hasHBob = hold->WasOn(kHoldHeadBob);
-  hasPeak = hold->WasOn(kHoldLean);
-}
-
-void ZUL_RaycastManager::RestoreStates(HoldReason reason) {
-  if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Release(reason);
-  hasHBob = hasPeak = false;
-}
-
-void ZUL_RaycastManager::ClosePaper() {
-  if (!modes::ReadingPaper) return;
-  modes::ReadingPaper = false;
-  if (ZUL_UIFade* fade = OnObject<ZUL_UIFade>(targetPaperNote.get())) fade->FadeOut();
-  RestoreStates(HoldReason::Note);
-  if (Application* app = engine().services().application) app->SetPointerLocked(true);
-}
-
-void ZUL_RaycastManager::CloseCam() {
-  if (!modes::UsingSecurityCam) return;
-  modes::UsingSecurityCam = false;
-  RestoreStates(HoldReason::Monitor);
-}
-
-// --- Taking ---------------------------------------------------------------------------------
-
-std::string ZUL_RaycastManager::Translate(std::string_view term) const {
-  Localization* loc = engine().services().localization;
-  if (loc && loc->HasTerm(term)) return loc->Term(term);
-  return std::string(term);
-}
-
-void ZUL_RaycastManager::Info(std::string text) {
-  GameObject* player = Player ? Player.get() : engine().Find("Player");
-  if (!player) return;
-  const Value arg(std::move(text));
-  engine().SendMessage(*player, messages_.showTextInfo, &arg, MessageScope::Object, false);
-}
-
-void ZUL_RaycastManager::PlayRandom(const std::vector<ResourceRef>& clips, float volume) {
-  AudioSource* source = audio_.get();
-  if (!source || clips.empty()) return;
-  const int i = engine().random().Range(0, static_cast<int>(clips.size()));
-  source->PlayOneShot(clips[static_cast<std::size_t>(i)], volume);
-}
-
-void ZUL_RaycastManager::Take(ZUL_InteractObject& target) {
-  if (target.interactableType == interactType::ExaminableOnly) {
-    if (AudioSource* source = audio_.get(); source && Sounds.sfx_inventoryFull)
-      source->PlayOneShot(Sounds.sfx_inventoryFull, 1);
-    std::string text = Translate("CAN'T TAKE THIS OBJECT");
-    engine().Log("Can't take" + text);
-    Info(std::move(text));
-    return;
-  }
-  auto* item = target.gameObject().GetComponent<ZUL_InventoryItem>();
-  if (!item) return;
-  taking_ = &target;
-  item->AddItem();
-  taking_ = {};
-  if (!inventory_) inventory_ = engine().FindObjectOfType<ZUL_InventoryManager>();
-  if (ZUL_InventoryManager* inventory = inventory_.get()) inventory->UseAllItemsIfNotAlready();
-}
-
-void ZUL_RaycastManager::CompleteItemPickup() {
-  if (modes::inventoryOpen) return;
-  ZUL_InteractObject* taken = taking_ ? taking_.get() : examined_.get();
-  if (modes::ExaminingObject) EndExamination(false);  // the view goes back to the player
-  if (taken) engine().Destroy(taken->gameObject());
-  PlayRandom(Sounds.sfx_itemPickup, Sounds.sfx_itemPickupVolume);
-  Info(Translate("ITEM PICKED"));
-}
-
-void ZUL_RaycastManager::AlertAllDueToSound(Engine& engine) {
-  // The clowns are above the kit: they hear it as their "Alert", by message to every object.
-  const int clowns = engine.Broadcast(engine.registry().Intern("Alert"));
-  for (int i = 0; i < clowns; ++i) engine.Log("Alerting Sounds");
-}
-
-void ZUL_RaycastManager::inventoryFull() {
-  Info("INVENTORY IS FULL");
-  if (AudioSource* source = audio_.get(); source && Sounds.sfx_inventoryFull)
-    source->PlayOneShot(Sounds.sfx_inventoryFull, 1.0f);
-}
-
-void ZUL_RaycastManager::TakeBackpack(ZUL_InteractObject& target) {
-  auto* backpack = target.gameObject().GetComponent<ZUL_Backpack>();
-  if (!inventory_) inventory_ = engine().FindObjectOfType<ZUL_InventoryManager>();
-  ZUL_InventoryManager* inventory = inventory_.get();
-  if (!backpack || !inventory) return;
-  const int locked = inventory->lockedSlotsCount;
-  const int slots = backpack->slotsCount;
-  if (locked >= slots) {
-    inventory->UnlockSlots(slots);
-    engine().Destroy(target.gameObject());
-    Info("YOU UNLOCKED " + std::to_string(slots) + " SLOTS IN YOUR LOOT");
-  } else if (locked >= 1) {
-    inventory->UnlockSlots(locked);
-    engine().Destroy(target.gameObject());
-    Info("YOU ONLY UNLOCKED " + std::to_string(locked) + " SLOTS IN YOUR LOOT");
-  } else {
-    Info("YOU CAN'T UNLOCK OTHER SLOTS");
-  }
 }
 
 }  // namespace gh

@@ -106,6 +106,17 @@ class ZUL_RaycastManager : public Component {
   static void Reflect(ClassBuilder<ZUL_RaycastManager>& c);
 
  private:
+  template <class T>
+  static T* OnObject(GameObject* o) {
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // A component among the player's objects, inactive ones included.
+  template <class T>
+  static T* OnPlayer(const Ref<GameObject>& player) {
+    GameObject* p = player.get();
+    return p ? p->GetComponentInChildren<T>(true) : nullptr;
+  }
+
   // A HUD panel found by name, faded by its ZUL_UIFade or, without one, shown by its group.
   struct Panel {
     Ref<ZUL_UIFade> fade;
