@@ -7,6 +7,7 @@
 #include "src/frontend/ui_fade.h"
 #include "src/kit/backpack.h"
 #include "src/kit/digital_camera.h"
+#include "src/kit/furniture.h"
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
 #include "src/kit/normal_door.h"
@@ -122,9 +123,11 @@ void ZUL_RaycastManager::Panel::Show(bool shown) const {
 
 void ZUL_RaycastManager::Awake() {
   ClassRegistry& names = engine().registry();
-  messages_ = {names.Intern("Examine"),       names.Intern("RestorePos"),        names.Intern("PerformAction"),
-               names.Intern("PlayAudioClip"), names.Intern("ShowTextInfo"),      names.Intern("interactGenerator"),
-               names.Intern("InteractDropable")};
+  messages_ = {names.Intern("Examine"),       names.Intern("RestorePos"),   names.Intern("PerformAction"),
+               names.Intern("PlayAudioClip"), names.Intern("ShowTextInfo"), names.Intern("interactGenerator"),
+               names.Intern("InteractDropable"), names.Intern("SwitchOn"), names.Intern("SwitchOff"),
+               names.Intern("RestorePower"), names.Intern("Interact"), names.Intern("PlaySound"),
+               names.Intern("attiva"), names.Intern("ZoomOut")};
 }
 
 void ZUL_RaycastManager::Start() {
@@ -283,42 +286,141 @@ void ZUL_RaycastManager::SetNameLine(std::string_view text) {
 void ZUL_RaycastManager::Dispatch(ZUL_InteractObject& target) {
   const interactType kind = target.interactableType;
   InputRig& input = engine().input();
+  GameObject& object = target.gameObject();
   if (IsExaminable(kind)) {
     if (input.GetButtonDown(viewButton_)) StartExamination(target);
     else if (input.GetButtonDown(interactButton_) && !ShouldExamineBeforePickup) Take(target);
-  } else if (kind == interactType::Door) {
-    if (auto* door = target.gameObject().GetComponent<ZUL_NormalDoor>()) UseNormalDoor(*door);
-  } else if (kind == interactType::Backpack) {
-    if (input.GetButtonDown(interactButton_)) TakeBackpack(target);
-  } else if (kind == interactType::PowerGenerator) {
-    if (input.GetButtonDown(interactButton_)) {
-      engine().SendMessage(target.gameObject(), messages_.interactGenerator, nullptr, MessageScope::Object, false);
-      AlertAllDueToSound(engine());
-    }
-  } else if (kind == interactType::Dropable) {
-    if (input.GetButtonDown(interactButton_))
-      engine().SendMessage(target.gameObject(), messages_.interactDropable, nullptr, MessageScope::Object, false);
+    return;
   }
+  if (kind == interactType::Door) {
+    UseDoorKind(object);
+    return;
+  }
+  if (!input.GetButtonDown(interactButton_)) return;
+  switch (kind) {
+    case interactType::Lamp: UseLamp(object); break;
+    case interactType::PowerControl: Send(object, messages_.restorePower); break;
+    case interactType::PowerGenerator:
+      Send(object, messages_.interactGenerator);
+      AlertAllDueToSound(engine());
+      break;
+    case interactType::Dropable: Send(object, messages_.interactDropable); break;
+    case interactType::Interact: Send(object, messages_.interact); break;
+    case interactType::Clock: ReadClock(object); break;
+    case interactType::Backpack: TakeBackpack(target); break;
+    default: break;
+  }
+}
+
+void ZUL_RaycastManager::Send(GameObject& target, MessageId message, const Value* arg) {
+  engine().SendMessage(target, message, arg, MessageScope::Object, false);
+}
+
+// The kinds of door, by the component on the target: dragged, hinged or a drawer.
+void ZUL_RaycastManager::UseDoorKind(GameObject& object) {
+  if (object.GetComponent<ZUL_DraggableDoor>()) {
+    SetFurniture(Furniture::DraggableDoor);  // the physics step drags it
+  } else if (auto* door = object.GetComponent<ZUL_NormalDoor>()) {
+    UseNormalDoor(*door);
+  } else if (auto* drawer = object.GetComponent<ZUL_Drawer>()) {
+    SetFurniture(Furniture::Drawer);
+    if (!engine().input().GetButtonDown(interactButton_)) return;
+    if (drawer->TypeOfSafe != SafeMode::Open) {
+      AnswerLocked(object, drawer->TypeOfSafe);
+      return;
+    }
+    if (!drawer->moving) Send(object, messages_.performAction);
+    AlertAllDueToSound(engine());  // a drawer still on its rails is heard all the same
+  }
+}
+
+void ZUL_RaycastManager::SetFurniture(Furniture f) {
+  static constexpr std::string_view kNames[] = {"", "NormalDoor", "DraggableDoor", "Drawer"};
+  furniture_ = f;
+  const std::string_view name = kNames[static_cast<int>(f)];
+  if (furnitureRaycasted != name) furnitureRaycasted.assign(name);
 }
 
 // Read while held: an open door toggles each time its swing has ended, and a locked or jammed
 // one repeats its answer every frame the button stays down.
 void ZUL_RaycastManager::UseNormalDoor(ZUL_NormalDoor& door) {
-  if (furnitureRaycasted != "NormalDoor") furnitureRaycasted = "NormalDoor";
+  SetFurniture(Furniture::NormalDoor);
   if (!engine().input().GetButton(interactButton_)) return;
   if (door.TypeOfSafe == SafeMode::Open) {
     if (!door.performing) {
-      engine().SendMessage(door.gameObject(), messages_.performAction, nullptr, MessageScope::Object, false);
+      Send(door.gameObject(), messages_.performAction);
       if (!door.Silent) AlertAllDueToSound(engine());
     }
     return;
   }
-  Info(Translate(door.TypeOfSafe == SafeMode::Locked ? "IT'S LOCKED" : "IT'S JAMMED"));
+  AnswerLocked(door.gameObject(), door.TypeOfSafe);
+}
+
+// "IT'S LOCKED" or "IT'S JAMMED" on the info line, and a locked clip played by the target.
+void ZUL_RaycastManager::AnswerLocked(GameObject& target, SafeMode mode) {
+  Info(Translate(mode == SafeMode::Locked ? "IT'S LOCKED" : "IT'S JAMMED"));
   const std::vector<ResourceRef>& clips = DoorGrab.Locked;
   if (clips.empty()) return;
   lockedDoor = clips[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(clips.size())))];
   const Value clip(lockedDoor.name);
-  engine().SendMessage(door.gameObject(), messages_.playAudioClip, &clip, MessageScope::Object, false);
+  Send(target, messages_.playAudioClip, &clip);
+}
+
+void ZUL_RaycastManager::UseLamp(GameObject& object) {
+  auto* lamp = object.GetComponent<ZUL_SwitchableLamp>();
+  if (lamp && lamp->WithoutPower()) {
+    Info(Translate("RESTORE THE POWER TO USE THIS LIGHT SWITCH"));
+    return;
+  }
+  Send(object, lamp && lamp->isOn ? messages_.switchOff : messages_.switchOn);
+}
+
+// The clock's description with the time it shows in place of "%1$s".
+void ZUL_RaycastManager::ReadClock(GameObject& object) {
+  const auto* item = object.GetComponent<ZUL_InventoryItem>();
+  if (!item) return;
+  std::string text = item->itemInfo;
+  if (const auto* clock = object.GetComponent<ZUL_Clock>())
+    if (std::size_t at = text.find("%1$s"); at != std::string::npos) text.replace(at, 4, clock->TimeText());
+  Info(std::move(text));
+}
+
+// --- Dragging a door, every physics step -----------------------------------------------------
+
+void ZUL_RaycastManager::FixedUpdate() {
+  if (furniture_ != Furniture::DraggableDoor && !isObjectHeld) return;
+  const bool pulling = engine().input().GetButton(interactButton_) && !modes::PlayerInputHeld();
+  const Transform* parent = transform().parent();
+  const Vector3 eye = parent ? parent->position() : transform().position();
+  if (!isObjectHeld) {
+    if (!pulling) return;
+    ZUL_InteractObject* target = raycastedObject.get();
+    GameObject* object = target ? &target->gameObject() : nullptr;
+    ZUL_DraggableDoor* door = object ? object->GetComponent<ZUL_DraggableDoor>() : nullptr;
+    if (!door) return;
+    if (door->TypeOfSafe != SafeMode::Open) {
+      AnswerLocked(*object, door->TypeOfSafe);
+      return;
+    }
+    objectHeld = object;
+    isObjectHeld = true;
+    tryPickupObject = true;
+    maxDistanceGrab = DoorGrab.DoorMaxGrab;
+  }
+  GameObject* held = objectHeld.get();
+  ZUL_DraggableDoor* door = held ? held->GetComponent<ZUL_DraggableDoor>() : nullptr;
+  if (!door || !pulling || Vector3::Distance(door->handle(), eye) > maxDistanceGrab) {
+    ReleaseHeldDoor();
+    return;
+  }
+  const Vector3 aim = eye + transform().forward() * DoorGrab.DoorDistance;
+  door->Drag((aim - door->handle()) * 10.0f);
+}
+
+void ZUL_RaycastManager::ReleaseHeldDoor() {
+  objectHeld = {};
+  isObjectHeld = false;
+  tryPickupObject = false;
 }
 
 }  // namespace gh

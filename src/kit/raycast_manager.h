@@ -21,6 +21,7 @@ class ZUL_GUIReferences;
 class ZUL_InventoryItem;
 class ZUL_InventoryManager;
 class ZUL_NormalDoor;
+enum class SafeMode;
 class ZUL_WeaponsManager;
 class ZUL_UIFade;
 class ZUL_ExamineRotation;
@@ -102,6 +103,7 @@ class ZUL_RaycastManager : public Component {
   void Start() override;
   void OnEnable() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnDestroy() override;
   static void Reflect(ClassBuilder<ZUL_RaycastManager>& c);
 
@@ -129,7 +131,15 @@ class ZUL_RaycastManager : public Component {
   bool Target();  // false when the target was cleared this frame
   void ClearTarget();
   void Dispatch(ZUL_InteractObject& target);
+  enum class Furniture { None, NormalDoor, DraggableDoor, Drawer };  // furnitureRaycasted, as a value
+  void Send(GameObject& target, MessageId message, const Value* arg = nullptr);
+  void UseDoorKind(GameObject& object);
   void UseNormalDoor(ZUL_NormalDoor& door);  // while "Interact" is held on a hinged door
+  void AnswerLocked(GameObject& target, SafeMode mode);
+  void UseLamp(GameObject& object);
+  void ReadClock(GameObject& object);
+  void SetFurniture(Furniture f);
+  void ReleaseHeldDoor();
   void StartExamination(ZUL_InteractObject& target);
   void EndExamination(bool restore);
   void Take(ZUL_InteractObject& target);
@@ -168,6 +178,7 @@ class ZUL_RaycastManager : public Component {
   Ref<GameObject> objectHeld;
   bool isObjectHeld = false, tryPickupObject = false;
 
+  Furniture furniture_ = Furniture::None;
   Ref<ZUL_InteractObject> examined_;  // the object under examination
   Ref<ZUL_InteractObject> taking_;    // the object whose pick-up the inventory completes
   Ref<ZUL_InventoryManager> inventory_;
@@ -181,7 +192,8 @@ class ZUL_RaycastManager : public Component {
   // The messages it sends, interned when it wakes.
   struct Messages {
     MessageId examine = -1, restorePos = -1, performAction = -1, playAudioClip = -1, showTextInfo = -1;
-    MessageId interactGenerator = -1, interactDropable = -1;
+    MessageId interactGenerator = -1, interactDropable = -1, switchOn = -1, switchOff = -1, restorePower = -1,
+              interact = -1, playSound = -1, attiva = -1, zoomOut = -1;
   } messages_;
   std::array<RaycastHit, 8> hits_;  // the ray's hits, nearest first, reused every frame
 };

@@ -5,6 +5,7 @@
 #include "src/kit/digital_camera.h"
 #include "src/kit/fire_weapon.h"
 #include "src/kit/flashlight.h"
+#include "src/kit/furniture.h"
 #include "src/kit/handheld_item.h"
 #include "src/kit/handheld_weapon.h"
 #include "src/kit/interact_object.h"
@@ -58,6 +59,10 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<PlayerHold>("PlayerHold");
   registry.Register<ZUL_AIStateMachine>("ZUL_AIStateMachine");
   registry.Register<ZUL_AIWaypointNetwork>("ZUL_AIWaypointNetwork");
+  registry.Register<ZUL_Drawer>("ZUL_Drawer");
+  registry.Register<ZUL_SwitchableLamp>("ZUL_SwitchableLamp");
+  registry.Register<ZUL_Clock>("ZUL_Clock");
+  registry.Register<ZUL_DraggableDoor>("ZUL_DraggableDoor");
 }
 
 }  // namespace gh
