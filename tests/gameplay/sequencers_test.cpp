@@ -432,7 +432,7 @@ TEST_F(SequencerTest, ObjectRotatorWithOneEntryShowsItAgainAtEveryChange) {
   EXPECT_EQ(Get<RandomGameObjectEnabler>("Rotator").IsInvoking("ChangeGameObject"), true);
 }
 
-TEST_F(SequencerTest, ObjectRotatorWithAnEmptyOrAbsentListShowsNothing) {
+TEST_F(SequencerTest, ObjectRotatorWithAnEmptyListShowsNothing) {
   BuildScene(EnablerScene(R"([])"));
   Advance(7);
   EXPECT_TRUE(Obj("A").activeSelf());
