@@ -20,14 +20,16 @@ namespace gh::bench {
 
 class GameWorld {
  public:
-  GameWorld() {
+  // `logSink` replaces the in-memory log (a bench whose frames write log lines can count them
+  // without keeping copies).
+  explicit GameWorld(LogSink* logSink = nullptr) {
     RegisterGameClasses(registry);
     char pattern[] = "/tmp/gh_bench_XXXXXX";
     if (mkdtemp(pattern)) dataDir = pattern;
     EngineConfig config;
     config.contentDir = GH_CONTENT_DIR;
     config.store = store.get();
-    config.log = &log;
+    config.log = logSink ? logSink : &log;
     engine = std::make_unique<Engine>(registry, config);
     services = std::make_unique<GameServices>(
         *engine, ServiceOptions{.dataDir = dataDir, .sound = false, .openLinks = false, .interface = true});

@@ -1,9 +1,14 @@
 #include "src/gameplay/components.h"
 
+#include "src/gameplay/counters.h"
 #include "src/gameplay/damage_trigger.h"
+#include "src/gameplay/enable_rules.h"
 #include "src/gameplay/game_play_controller.h"
 #include "src/gameplay/gameplay_screens_handler.h"
 #include "src/gameplay/mission_start.h"
+#include "src/gameplay/rotators.h"
+#include "src/gameplay/scene_tweaks.h"
+#include "src/gameplay/text_typer.h"
 
 namespace gh {
 
@@ -12,6 +17,23 @@ void RegisterGameplayComponents(ClassRegistry& registry) {
   registry.Register<GamePlayController>("GamePlayController");
   registry.Register<GameplayScreensHandler>("GameplayScreensHandler");
   registry.Register<MissionStart>("MissionStart");
+
+  // Scene sequencers
+  registry.Register<EnableOnCounterOnEnable>("EnableOnCounterOnEnable");
+  registry.Register<EnableAfterDelay>("EnableAfterDelay");
+  registry.Register<DisableOnEnable>("DisableOnEnable");
+  registry.Register<DestroyAfter>("DestroyAfter");
+  registry.Register<EnableWhenAllEnable>("EnableWhenAllEnable");
+  registry.Register<EnableWhenOpen>("EnableWhenOpen");
+  registry.Register<UnlockWhenUnlocked>("UnlockWhenUnlocked");
+  registry.Register<TextTyper>("TextTyper");
+  registry.Register<RandomHelp>("RandomHelp");
+  registry.Register<RandomGameObjectEnabler>("RandomGameObjectEnabler");
+  registry.Register<RandomSound>("RandomSound");
+  registry.Register<DisableWhenInvisible>("DisableWhenInvisible");
+  registry.Register<RefreshLevelNoOnStart>("RefreshLevelNoOnStart");
+  registry.Register<animSpeed>("animSpeed");
+  registry.Register<CamRotat>("CamRotat");
 }
 
 }  // namespace gh

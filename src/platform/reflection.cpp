@@ -271,6 +271,11 @@ std::string EnumSet(int& out, const Value& v, const EnumInfo& info) {
 
 }  // namespace detail
 
+std::string rules::NotNegative(const Value& v) {
+  if (v.isNumber() && v.number() < 0) return "must not be negative, got " + ToString(v);
+  return {};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Registry
 

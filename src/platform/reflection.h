@@ -92,7 +92,16 @@ struct FieldInfo {
   void* (*address)(void* instance) = nullptr;
   Value (*getter)(void* instance) = nullptr;
   std::string (*setter)(void* instance, const Value& v) = nullptr;
+  // A content rule beyond the type (a count that may not be negative ...): a scene or template
+  // file whose value breaks it is refused, naming the file, object and field, with the reason
+  // it returns. Empty: the value is good.
+  std::string (*rule)(const Value& v) = nullptr;
 };
+
+// Content rules for FieldInfo::rule.
+namespace rules {
+std::string NotNegative(const Value& v);
+}  // namespace rules
 
 struct MethodInfo {
   std::string name;
@@ -405,6 +414,11 @@ class ClassBuilder {
   template <auto Method>
   ClassBuilder& method(std::string_view name) {
     info_.methods.push_back(detail::MakeMethod<T, Method>(name));
+    return *this;
+  }
+  // The content rule of the field declared just before.
+  ClassBuilder& rule(std::string (*check)(const Value& v)) {
+    if (!info_.fields.empty()) info_.fields.back().rule = check;
     return *this;
   }
 

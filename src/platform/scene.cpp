@@ -357,6 +357,12 @@ bool Parser::Fields(const json& fields, const ClassInfo& cls, Where where, std::
       *error = where.Say("this field takes a plain value");
       return false;
     }
+    if (f->rule && a.value.kind == FieldData::Kind::Scalar) {
+      if (std::string why = f->rule(a.value.scalar); !why.empty()) {
+        *error = where.Say(why);
+        return false;
+      }
+    }
     out.push_back(std::move(a));
   }
   return true;
