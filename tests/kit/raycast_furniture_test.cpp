@@ -1,0 +1,199 @@
+// The raycaster at the house's furniture: drawers (locked ones answer like doors, a moving one
+// is left alone but still heard), lamps that need power, the wall clock's time on the info
+// line, and a door dragged open on its hinge.
+
+#include "src/kit/furniture.h"
+#include "src/kit/raycast_manager.h"
+#include "src/platform/render.h"
+#include "tests/kit/inventory_world.h"
+
+namespace gh::test {
+namespace {
+
+// Answers "Alert" as a clown does, and counts.
+class AlertProbe : public Component {
+ public:
+  int alerts = 0;
+  void Alert() { ++alerts; }
+  static void Reflect(ClassBuilder<AlertProbe>& c) { c.method<&AlertProbe::Alert>("Alert"); }
+};
+
+// Notes which of the interactables' messages it got.
+class MessageProbe : public Component {
+ public:
+  std::string heard;
+  void RestorePower() { heard = "RestorePower"; }
+  void Interact() { heard = "Interact"; }
+  void InteractDropable() { heard = "InteractDropable"; }
+  static void Reflect(ClassBuilder<MessageProbe>& c) {
+    c.method<&MessageProbe::RestorePower>("RestorePower")
+        .method<&MessageProbe::Interact>("Interact")
+        .method<&MessageProbe::InteractDropable>("InteractDropable");
+  }
+};
+
+class RaycastFurniture : public InventoryWorld {
+ public:
+  RaycastFurniture() {
+    registry.Register<AlertProbe>("AlertProbe");
+    registry.Register<MessageProbe>("MessageProbe");
+  }
+  void SetUp() override {
+    InventoryWorld::SetUp();
+    clown = &Make("ClownEnemy").AddComponent<AlertProbe>();
+  }
+  // A box two metres in front of the view with the marker of `kind`.
+  GameObject& Aimed(std::string name, interactType kind) {
+    GameObject& o = Make(std::move(name));
+    o.transform().SetPosition({0, 1.6f, 2});
+    o.AddComponent<BoxCollider>().size = {0.6f, 0.3f, 0.4f};
+    o.AddComponent<ZUL_InteractObject>().interactableType = kind;
+    return o;
+  }
+  AlertProbe* clown = nullptr;
+};
+
+TEST_F(RaycastFurniture, ADrawerSlidesOutAndBackAndIsHeard) {
+  GameObject& o = Aimed("Drawer", interactType::Door);
+  auto& drawer = o.AddComponent<ZUL_Drawer>();
+  drawer.animationTime = 0.3f;
+  Frames(3);
+  ASSERT_EQ(ray->raycastedObject.get(), o.GetComponent<ZUL_InteractObject>());
+  Press("Interact");
+  EXPECT_TRUE(drawer.isOpen);
+  EXPECT_TRUE(drawer.moving);
+  EXPECT_EQ(clown->alerts, 1);
+  EXPECT_TRUE(Logged("Alerting Sounds"));
+  Press("Interact");  // still on its rails: left alone, but heard
+  EXPECT_TRUE(drawer.isOpen);
+  EXPECT_EQ(clown->alerts, 2);
+  Run(0.4f);
+  EXPECT_FALSE(drawer.moving);
+  EXPECT_NEAR(o.transform().position().z, 2 + drawer.openOffset.z, 1e-4f);
+  Press("Interact");
+  Run(0.4f);
+  EXPECT_FALSE(drawer.isOpen);
+  EXPECT_NEAR(o.transform().position().z, 2, 1e-4f);
+}
+
+TEST_F(RaycastFurniture, ALockedDrawerAnswersLikeADoorAndAlertsNobody) {
+  for (SafeMode mode : {SafeMode::Locked, SafeMode::Jammed}) {
+    GameObject& o = Aimed("Drawer", interactType::Door);
+    auto& drawer = o.AddComponent<ZUL_Drawer>();
+    drawer.TypeOfSafe = mode;
+    Frames(3);
+    Press("Interact");
+    EXPECT_FALSE(drawer.isOpen);
+    EXPECT_EQ(InfoLine(), mode == SafeMode::Locked ? "IT'S LOCKED" : "IT'S JAMMED");
+    EXPECT_EQ(clown->alerts, 0);
+    engine->Destroy(o);
+    Frames(1);
+  }
+  // A key aimed at a locked drawer unlocks it; another lock state is left as it is.
+  GameObject& o = Aimed("Drawer", interactType::Door);
+  auto& drawer = o.AddComponent<ZUL_Drawer>();
+  drawer.TypeOfSafe = SafeMode::Jammed;
+  drawer.UnlockDoor();
+  EXPECT_EQ(drawer.TypeOfSafe, SafeMode::Jammed);
+  drawer.TypeOfSafe = SafeMode::Locked;
+  drawer.UnlockDoor();
+  EXPECT_EQ(drawer.TypeOfSafe, SafeMode::Open);
+}
+
+TEST_F(RaycastFurniture, ALampSwitchesUnlessItWantsPower) {
+  GameObject& o = Aimed("Lamp", interactType::Lamp);
+  GameObject& bulb = Make("Bulb", &o);
+  Light& light = bulb.AddComponent<Light>();
+  auto& lamp = o.AddComponent<ZUL_SwitchableLamp>();
+  lamp.Lights = {&light};
+  lamp.LitObjects = {&bulb};
+  lamp.needsPower = true;
+  lamp.hasPower = false;
+  Frames(3);
+  EXPECT_FALSE(light.enabled()) << "no power, no light";
+  Press("Interact");
+  EXPECT_EQ(InfoLine(), "RESTORE THE POWER TO USE THIS LIGHT SWITCH");
+  EXPECT_TRUE(lamp.isOn) << "the switch did not move";
+  engine->SendMessage(o, "RestorePower");
+  EXPECT_TRUE(light.enabled());
+  EXPECT_TRUE(bulb.activeSelf());
+  Press("Interact");
+  EXPECT_FALSE(lamp.isOn);
+  EXPECT_FALSE(light.enabled());
+  lamp.PowerOff();
+  Press("Interact");
+  EXPECT_FALSE(lamp.isOn) << "a blackout leaves the switch where it was";
+  lamp.RestorePower();
+  Press("Interact");
+  EXPECT_TRUE(lamp.isOn);
+  EXPECT_TRUE(light.enabled());
+}
+
+TEST_F(RaycastFurniture, TheClockPutsItsTimeIntoItsDescription) {
+  GameObject& o = Aimed("WallClock", interactType::Clock);
+  auto& clock = o.AddComponent<ZUL_Clock>();
+  clock.startHour = 23;
+  clock.startMinute = 58;
+  clock.minutesPerSecond = 1;
+  o.AddComponent<ZUL_InventoryItem>().itemInfo = "IT IS %1$s. NOT LONG TILL DAWN.";
+  Frames(3);
+  Run(2.5f);  // two more minutes: past midnight
+  Press("Interact");
+  EXPECT_EQ(InfoLine(), "IT IS 00:00. NOT LONG TILL DAWN.");
+}
+
+TEST_F(RaycastFurniture, TheOtherKindsSendTheirMessage) {
+  struct Case {
+    interactType kind;
+    const char* message;
+  };
+  for (const Case c : {Case{interactType::PowerControl, "RestorePower"}, Case{interactType::Interact, "Interact"},
+                       Case{interactType::Dropable, "InteractDropable"}}) {
+    GameObject& o = Aimed("Thing", c.kind);
+    auto& heard = o.AddComponent<MessageProbe>();
+    Frames(3);
+    Press("View");
+    EXPECT_EQ(heard.heard, "") << "only Interact works it";
+    Press("Interact");
+    EXPECT_EQ(heard.heard, c.message);
+    engine->Destroy(o);
+    Frames(1);
+  }
+}
+
+// The porch door: its hinge left of the view, the door across it, dragged by holding Interact.
+TEST_F(RaycastFurniture, ADraggedDoorSwingsOnItsHingeAndStaysWhenLetGo) {
+  GameObject& o = Make("PorchDoor");
+  o.transform().SetPosition({-0.7f, 0.5f, 1.5f});
+  BoxCollider& box = o.AddComponent<BoxCollider>();
+  box.center = {0.7f, 1.1f, 0};
+  box.size = {1.4f, 2.2f, 0.05f};
+  o.AddComponent<ZUL_InteractObject>().interactableType = interactType::Door;
+  auto& door = o.AddComponent<ZUL_DraggableDoor>();
+  door.width = 1.4f;
+  door.TypeOfSafe = SafeMode::Locked;
+  Frames(3);
+  ASSERT_EQ(ray->raycastedObject.get(), o.GetComponent<ZUL_InteractObject>());
+  engine->input().SetButton("Interact", true);
+  Frames(3);
+  EXPECT_EQ(InfoLine(), "IT'S LOCKED");
+  EXPECT_EQ(door.angle(), 0);
+  engine->input().SetButton("Interact", false);
+  Frames(2);
+
+  door.TypeOfSafe = SafeMode::Open;
+  engine->input().SetButton("Interact", true);
+  Run(0.6f);
+  const float pulled = door.angle();
+  EXPECT_LT(pulled, -15) << "swung away from the view, toward where it points";
+  EXPECT_GE(pulled, door.minAngle);
+  engine->input().SetButton("Interact", false);
+  Run(1.5f);
+  const float settled = door.angle();
+  Run(1);
+  EXPECT_FLOAT_EQ(door.angle(), settled) << "let go, it comes to rest";
+  EXPECT_NEAR(o.transform().position().x, -0.7f, 1e-5f) << "the hinge stays put";
+}
+
+}  // namespace
+}  // namespace gh::test
