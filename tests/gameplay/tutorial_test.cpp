@@ -1,16 +1,26 @@
-// The day banner, in a small world built in code.
+// The day banner, the tutorial's help panels and the delayed animation start: small worlds
+// built in code for the rules, the real gameplay scene for the house's own tutorial.
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "src/frontend/ui_fade.h"
+#include "src/gameplay/exit_start_delay.h"
 #include "src/gameplay/game_play_controller.h"
 #include "src/gameplay/mission_start.h"
+#include "src/gameplay/tutorial_manager.h"
+#include "src/platform/animation.h"
 #include "src/platform/localization.h"
 #include "src/platform/ui_components.h"
+#include "src/shared/prefs.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {
 namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // ---------------------------------------------------------------------------------------------
 // The day banner
@@ -129,6 +139,245 @@ TEST_F(MissionStartBannerTest, WithoutAControllerTheLabelKeepsItsTextAndTheBanne
   EXPECT_EQ(label->text, "DAY");
   Run(4.1f);
   EXPECT_FALSE(banner->activeSelf());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tutorial, in a small world
+
+class TutorialTest : public GameTest {
+ protected:
+  // A manager on its own object, a parent holding one fading panel per delay (all active, as
+  // an editor leaves them), built before the first frame so that Start sees the fields.
+  void MakeTutorial(const std::vector<float>& delays, bool enabled = true) {
+    GameObject& owner = Make("TutorialOwner");
+    manager = &owner.AddComponent<TutotialManager>();
+    parent = &Make("HelpPanels");
+    panels.clear();
+    for (std::size_t i = 0; i < delays.size(); ++i) {
+      GameObject& panel = Make("Help" + std::to_string(i), parent);
+      panel.AddComponent<CanvasGroup>();
+      panel.AddComponent<ZUL_UIFade>();
+      panels.push_back(&panel);
+      manager->Tutorial.push_back({&panel, delays[i]});
+    }
+    manager->EnableTutorial = enabled;
+    manager->TutorialUIParent = parent;
+  }
+  void StoreIndex(int index) { prefs::HelpToShow.Write(*store, index); }
+  std::vector<bool> Shown() const {
+    std::vector<bool> out;
+    for (GameObject* p : panels) out.push_back(p->activeSelf());
+    return out;
+  }
+
+  TutotialManager* manager = nullptr;
+  GameObject* parent = nullptr;
+  std::vector<GameObject*> panels;
+};
+
+TEST_F(TutorialTest, ShowsEachPanelAfterItsDelayAndMovesOnWhenItIsDismissed) {
+  MakeTutorial({1.0f, 0.5f});
+  Frames(1);  // Start: every panel hidden, the first scheduled
+  EXPECT_TRUE(parent->activeSelf());
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false}));
+  Run(0.95f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false}));
+  Run(0.1f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{true, false}));
+  // A fading panel comes in from transparent.
+  EXPECT_LT(panels[0]->GetComponent<CanvasGroup>()->alpha(), 0.2f);
+  EXPECT_TRUE(panels[0]->GetComponent<ZUL_UIFade>()->TextIn);
+  Run(0.7f);
+  EXPECT_EQ(panels[0]->GetComponent<CanvasGroup>()->alpha(), 1.0f);
+
+  manager->TutorialHelpDidCompleted(0);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 1);
+  EXPECT_EQ(prefs::HelpToShow.Read(*store), 1);
+  Run(0.45f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false}));
+  Run(0.1f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, true}));
+
+  manager->TutorialHelpDidCompleted(1);
+  EXPECT_EQ(prefs::HelpToShow.Read(*store), 2);
+  EXPECT_FALSE(manager->IsInvoking("ShowHelp"));
+  Run(5.0f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false}));
+}
+
+TEST_F(TutorialTest, ResumesAtTheStoredIndexAfterItsDelay) {
+  StoreIndex(1);
+  MakeTutorial({0.5f, 1.0f, 0.5f});
+  Frames(1);
+  EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 1);
+  Run(0.95f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false}));
+  Run(0.1f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(TutorialTest, DismissingAnyPanelButTheCurrentOneDoesNothing) {
+  MakeTutorial({0.2f, 0.2f});
+  Frames(1);
+  Run(0.3f);
+  ASSERT_EQ(Shown(), (std::vector<bool>{true, false}));
+  for (int ind : {1, -1, 2, 1000}) {
+    SCOPED_TRACE(ind);
+    manager->TutorialHelpDidCompleted(ind);
+    EXPECT_EQ(Shown(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 0);
+    EXPECT_FALSE(prefs::HelpToShow.Present(*store));
+  }
+}
+
+TEST_F(TutorialTest, AStoredIndexAtOrPastTheEndShowsNothingButActivatesTheParent) {
+  for (int stored : {2, 3, 100}) {
+    SCOPED_TRACE(stored);
+    StoreIndex(stored);
+    MakeTutorial({0.1f, 0.1f});
+    parent->SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(parent->activeSelf());
+    EXPECT_FALSE(manager->IsInvoking("ShowHelp"));
+    Run(1.0f);
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, false}));
+    // Over: no panel is current, so no dismissal moves the stored index back.
+    EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 2);
+    manager->TutorialHelpDidCompleted(0);
+    manager->TutorialHelpDidCompleted(1);
+    EXPECT_EQ(prefs::HelpToShow.Read(*store), stored);
+    engine->Destroy(manager->gameObject());
+    engine->Destroy(*parent);
+  }
+}
+
+TEST_F(TutorialTest, ANegativeStoredIndexStartsFromTheFirstPanel) {
+  StoreIndex(-3);
+  MakeTutorial({0.2f, 0.2f});
+  Frames(1);
+  EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 0);
+  Run(0.3f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(TutorialTest, SwitchedOffItHidesTheParentAndNeverWritesTheStoredIndex) {
+  // First on a fresh store, then with an index stored by an earlier run.
+  for (bool storedBefore : {false, true}) {
+    SCOPED_TRACE(storedBefore);
+    if (storedBefore) StoreIndex(1);
+    MakeTutorial({0.1f, 0.1f}, /*enabled=*/false);
+    Frames(1);
+    EXPECT_FALSE(parent->activeSelf());
+    EXPECT_FALSE(manager->IsInvoking("ShowHelp"));
+    manager->TutorialHelpDidCompleted(0);
+    manager->TutorialHelpDidCompleted(1);
+    Run(1.0f);
+    if (storedBefore) EXPECT_EQ(prefs::HelpToShow.Read(*store), 1);
+    else EXPECT_FALSE(prefs::HelpToShow.Present(*store));
+    EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 0);
+    engine->Destroy(manager->gameObject());
+    engine->Destroy(*parent);
+  }
+}
+
+TEST_F(TutorialTest, DelaysAreGameTimeAndStretchAtTimeScaleOneHundredth) {
+  MakeTutorial({2.0f});
+  Frames(1);
+  engine->time().timeScale = 0.01f;
+  Run(150.0f, 0.25f);  // 1.5 s of game time
+  EXPECT_FALSE(panels[0]->activeSelf());
+  Run(60.0f, 0.25f);
+  EXPECT_TRUE(panels[0]->activeSelf());
+}
+
+TEST_F(TutorialTest, NegativeAndNonFiniteDelaysShowThePanelOnTheNextFrame) {
+  for (float delay : {-1.0f, -kInf, kNaN, kInf}) {
+    SCOPED_TRACE(delay);
+    MakeTutorial({delay});
+    Frames(1);
+    Frames(1);
+    EXPECT_TRUE(panels[0]->activeSelf());
+    engine->Destroy(manager->gameObject());
+    engine->Destroy(*parent);
+  }
+}
+
+TEST_F(TutorialTest, EntriesWithoutAPanelAreSkippedWithOneLineAtStart) {
+  MakeTutorial({0.2f, 0.3f, 0.2f});
+  manager->Tutorial[0].HelpGO = {};
+  engine->Destroy(*panels[2]);
+  Frames(1);
+  std::vector<std::string> lines;
+  for (const auto& l : log.lines)
+    if (l.text.find("TutotialManager") != std::string::npos) lines.push_back(l.text);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("TutorialOwner"), std::string::npos) << lines[0];
+  EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 1);
+  Take();
+  Run(0.35f);
+  EXPECT_TRUE(panels[1]->activeSelf());
+  manager->TutorialHelpDidCompleted(1);
+  EXPECT_EQ(prefs::HelpToShow.Read(*store), 2);
+  EXPECT_FALSE(manager->IsInvoking("ShowHelp"));  // the last entry has no panel: over
+  Run(1.0f);
+  EXPECT_EQ(Take(), std::vector<std::string>{});  // nothing more, frame after frame
+}
+
+TEST_F(TutorialTest, APanelRemovedWhileItWaitsIsSkippedForTheNext) {
+  MakeTutorial({0.5f, 0.3f});
+  Frames(1);
+  engine->Destroy(*panels[0]);
+  Frames(1);
+  Run(0.6f);  // the first one's turn: it is gone, the second is scheduled
+  EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 1);
+  Take();
+  Run(0.35f);
+  EXPECT_TRUE(panels[1]->activeSelf());
+  EXPECT_FALSE(prefs::HelpToShow.Present(*store));
+}
+
+TEST_F(TutorialTest, SchedulingAgainReplacesTheWaitingPanel) {
+  // Dismissed before it showed (a script, a double binding): the first panel's wait must not
+  // show the second panel early, nor twice.
+  MakeTutorial({0.5f, 2.0f});
+  Frames(1);
+  manager->TutorialHelpDidCompleted(0);
+  Run(1.0f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, false}));
+  Run(1.1f);
+  EXPECT_EQ(Shown(), (std::vector<bool>{false, true}));
+  manager->ScheduleHelpWithIndex(-1);  // out of range: nothing
+  EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The delayed animation start
+
+TEST_F(TutorialTest, ExitStartDelaySetsTheBoolStartAfterItsDelay) {
+  struct Case {
+    float delay;
+    float before;  // seconds after the first frame: still false
+    float after;   // true
+  };
+  const Case cases[] = {{1.5f, 1.4f, 1.6f}, {0.0f, -1.0f, 0.05f}, {-2.0f, -1.0f, 0.05f}, {kNaN, -1.0f, 0.05f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delay);
+    GameObject& train = Make("Train");
+    auto& anim = train.AddComponent<Animator>();
+    anim.controller = "Train";
+    train.AddComponent<ExitStartDelay>().Delay = c.delay;
+    Frames(1);
+    if (c.before >= 0) {
+      Run(c.before);
+      EXPECT_FALSE(anim.GetBool("Start"));
+      Run(c.after - c.before);
+    } else {
+      Run(c.after);
+    }
+    EXPECT_TRUE(anim.GetBool("Start"));
+    engine->Destroy(train);
+  }
 }
 
 }  // namespace
