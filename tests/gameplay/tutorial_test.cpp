@@ -12,7 +12,9 @@
 #include "src/gameplay/tutorial_manager.h"
 #include "src/platform/animation.h"
 #include "src/platform/localization.h"
+#include "src/platform/ui.h"
 #include "src/platform/ui_components.h"
+#include "src/shared/game_modes.h"
 #include "src/shared/prefs.h"
 #include "tests/game_fixture.h"
 
@@ -349,6 +351,60 @@ TEST_F(TutorialTest, SchedulingAgainReplacesTheWaitingPanel) {
   EXPECT_EQ(Shown(), (std::vector<bool>{false, true}));
   manager->ScheduleHelpWithIndex(-1);  // out of range: nothing
   EXPECT_EQ(manager->CurrentHelpToShowShownIndex, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The house's tutorial in the real scene
+
+class TutorialSceneTest : public GameTest {
+ protected:
+  GameObject* Panel(std::string_view name) {
+    return engine->FindPath(std::string("HUD/HudGameplay/Tutorial/HelpPanels/") + std::string(name));
+  }
+};
+
+TEST_F(TutorialSceneTest, TheHouseHasTwoPanelsClosedByTheirButtonsAndResumesAfterAReload) {
+  Load("Gameplay");
+  auto* manager = engine->FindObjectOfType<TutotialManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_GE(manager->Tutorial.size(), 2u);
+  GameObject* first = Panel("HelpMoveLook");
+  GameObject* second = Panel("HelpExamineTake");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(manager->Tutorial[0].HelpGO.get(), first);
+  EXPECT_EQ(manager->Tutorial[1].HelpGO.get(), second);
+  Run(manager->Tutorial[0].Delay + 0.8f);
+  ASSERT_TRUE(first->activeSelf());
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+
+  // The pause menu holds the player's input: Enter closes nothing behind it.
+  modes::GamePaused = true;
+  engine->input().TapKey("return");
+  Frames(2);
+  EXPECT_TRUE(first->activeSelf());
+  modes::GamePaused = false;
+
+  GameObject* close = engine->FindPath("HUD/HudGameplay/Tutorial/HelpPanels/HelpMoveLook/CloseButton");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(engine->services().ui->Click(*close), "");
+  Frames(1);
+  EXPECT_FALSE(first->activeSelf());
+  EXPECT_EQ(prefs::HelpToShow.Read(*store), 1);
+
+  // A later load resumes with the second panel, after its own delay.
+  Load("Gameplay");
+  first = Panel("HelpMoveLook");
+  second = Panel("HelpExamineTake");
+  manager = engine->FindObjectOfType<TutotialManager>();
+  Run(manager->Tutorial[1].Delay - 0.1f);
+  EXPECT_FALSE(second->activeSelf());
+  Run(0.2f);
+  EXPECT_TRUE(second->activeSelf());
+  EXPECT_FALSE(first->activeSelf());
+  engine->input().TapKey("return");
+  Frames(2);
+  EXPECT_FALSE(second->activeSelf());
+  EXPECT_EQ(prefs::HelpToShow.Read(*store), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
