@@ -12,14 +12,22 @@ void MissionStart::OnEnable() {
   GameObject& self = gameObject();
   if (auto* group = self.GetComponent<CanvasGroup>()) group->SetAlpha(1);
   if (auto* fade = self.GetComponent<ZUL_UIFade>()) fade->FadeIn();
-  if (gh::Text* label = Text.get()) {
-    std::string day = engine().services().localization ? engine().services().localization->Term("Day") : "Day";
+  // Without a controller there is no day to show: the label keeps what it has.
+  gh::Text* label = Text.get();
+  GamePlayController* controller = Controller.get();
+  if (label && controller) {
+    Localization* loc = engine().services().localization;
+    std::string day = loc ? loc->Term("Day") : std::string("Day");
     day += ' ';
-    day += std::to_string(Controller ? Controller->CurrentDayCount : 0);
+    day += std::to_string(controller->CurrentDayCount);
     label->text = std::move(day);
   }
-  Invoke("FadeOut", 3);
-  Invoke("TurnOff", 4);
+  // Timed calls outlive a deactivation: a banner switched off by something else and shown
+  // again would otherwise fade and turn off on the old schedule.
+  CancelInvoke("FadeOut");
+  CancelInvoke("TurnOff");
+  Invoke("FadeOut", kFadeOutAfter);
+  Invoke("TurnOff", kTurnOffAfter);
 }
 
 void MissionStart::FadeOut() {

@@ -14,6 +14,9 @@ class MissionStart : public Component {
   Ref<GamePlayController> Controller;
   Ref<gh::Text> Text;
 
+  static constexpr float kFadeOutAfter = 3;  // seconds of game time after activation
+  static constexpr float kTurnOffAfter = 4;
+
   void OnEnable() override;
   void FadeOut();
   void TurnOff();

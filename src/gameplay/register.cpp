@@ -3,12 +3,14 @@
 #include "src/gameplay/counters.h"
 #include "src/gameplay/damage_trigger.h"
 #include "src/gameplay/enable_rules.h"
+#include "src/gameplay/exit_start_delay.h"
 #include "src/gameplay/game_play_controller.h"
 #include "src/gameplay/gameplay_screens_handler.h"
 #include "src/gameplay/mission_start.h"
 #include "src/gameplay/rotators.h"
 #include "src/gameplay/scene_tweaks.h"
 #include "src/gameplay/text_typer.h"
+#include "src/gameplay/tutorial_manager.h"
 
 namespace gh {
 
@@ -34,6 +36,10 @@ void RegisterGameplayComponents(ClassRegistry& registry) {
   registry.Register<RefreshLevelNoOnStart>("RefreshLevelNoOnStart");
   registry.Register<animSpeed>("animSpeed");
   registry.Register<CamRotat>("CamRotat");
+
+  // Tutorial and delayed animation start.
+  registry.Register<TutotialManager>("TutotialManager");
+  registry.Register<ExitStartDelay>("ExitStartDelay");
 }
 
 }  // namespace gh
