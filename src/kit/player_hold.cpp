@@ -6,6 +6,7 @@
 #include "src/kit/view_motion.h"
 #include "src/movement/first_person_controller.h"
 #include "src/movement/head_bob.h"
+#include "src/movement/mouse_look.h"
 #include "src/movement/mouse_zoom.h"
 #include "src/movement/stamina.h"
 #include "src/shared/game_modes.h"
@@ -25,8 +26,8 @@ unsigned PlayerHold::PartsOf(HoldReason reason) {
   switch (reason) {
     case HoldReason::Inventory: return kHoldMovement | kHoldHeadBob | kHoldSway | kHoldStamina | kHoldZoom;
     case HoldReason::Examination:
-    case HoldReason::Note:
-    case HoldReason::Monitor: return kHoldMovement | kHoldHeadBob | kHoldLean | kHoldStamina;
+    case HoldReason::Note: return kHoldMovement | kHoldHeadBob | kHoldLean | kHoldStamina;
+    case HoldReason::Monitor: return kHoldMovement | kHoldHeadBob | kHoldLean | kHoldStamina | kHoldLook;
     case HoldReason::Pause: return kHoldStamina;
     case HoldReason::Camera: return kHoldZoom;
   }
@@ -50,7 +51,7 @@ void PlayerHold::Hold(HoldReason reason, unsigned extra) {
   const unsigned parts = PartsOf(reason) | extra;
   reasons_ |= static_cast<int>(Bit(reason));
   parts_[static_cast<std::size_t>(reason)] = static_cast<int>(parts);
-  for (unsigned bit = 1; bit <= kHoldZoom; bit <<= 1)
+  for (unsigned bit = 1; bit <= kHoldLook; bit <<= 1)
     if (parts & bit) Take(static_cast<HoldPart>(bit));
 }
 
@@ -59,7 +60,7 @@ void PlayerHold::Release(HoldReason reason) {
   reasons_ &= ~static_cast<int>(Bit(reason));
   const auto parts = static_cast<unsigned>(parts_[static_cast<std::size_t>(reason)]);
   parts_[static_cast<std::size_t>(reason)] = 0;
-  for (unsigned bit = 1; bit <= kHoldZoom; bit <<= 1)
+  for (unsigned bit = 1; bit <= kHoldLook; bit <<= 1)
     if (parts & bit) Give(static_cast<HoldPart>(bit));
 }
 
@@ -93,6 +94,18 @@ void PlayerHold::Take(HoldPart part) {
         z->canZoom = false;
       }
       break;
+    case kHoldLook: {
+      // Both look controllers of the player, the body's and the view's ("MouseLook").
+      std::vector<ZUL_MouseLook*> looks;  // taken once per hold, not per frame
+      gameObject().GetComponentsInChildren(looks, true);
+      looksOn_ = 0;
+      for (std::size_t i = 0; i < looks_.size(); ++i) {
+        looks_[i] = i < looks.size() ? looks[i] : nullptr;
+        if (SwitchOff(looks_[i].get())) looksOn_ |= 1u << i;
+      }
+      on = looksOn_ != 0;
+      break;
+    }
   }
   if (on) wasOn_ |= part;
   else wasOn_ &= ~static_cast<unsigned>(part);
@@ -108,6 +121,10 @@ void PlayerHold::Give(HoldPart part) {
     case kHoldSway: if (on && sway_) sway_->SetEnabled(true); break;
     case kHoldStamina: if (stamina_) stamina_->Busy(false); break;
     case kHoldZoom: if (zoom_) zoom_->canZoom = true; break;  // the zoom is allowed again
+    case kHoldLook:
+      for (std::size_t i = 0; i < looks_.size(); ++i)
+        if (ZUL_MouseLook* look = looks_[i].get(); look && (looksOn_ & (1u << i))) look->SetEnabled(true);
+      break;
   }
 }
 

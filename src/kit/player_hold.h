@@ -1,8 +1,8 @@
 #pragma once
 // One owner of "hold the player". Each reason (the inventory screen, an examination, a paper
 // note, a security monitor, the pause menu, the video camera at the eyes) stills its parts of
-// the player: the movement controller, the head bob, the lean, the item sway, the stamina and
-// the view zoom. Parts are counted, so two reasons at once release a part only when the last
+// the player: the movement controller, the head bob, the lean, the item sway, the stamina, the
+// view zoom and the look controllers. Parts are counted, so two reasons at once release a part only when the last
 // lets go, and a part comes back as the first hold found it (a head bob already off stays off).
 // The hold sits on the player and goes with it: the next day's player starts free.
 //
@@ -22,6 +22,7 @@ class ZUL_Leaning;
 class SwayWeapon;
 class ZUL_Stamina;
 class ZUL_MouseZoom;
+class ZUL_MouseLook;
 
 enum class HoldReason : std::uint8_t { Inventory, Examination, Note, Monitor, Pause, Camera };
 
@@ -33,6 +34,7 @@ enum HoldPart : unsigned {
   kHoldSway = 1u << 3,      // the held item's sway switched off
   kHoldStamina = 1u << 4,   // the stamina told it is busy (frozen, bar hidden)
   kHoldZoom = 1u << 5,      // the view zoom out and refused
+  kHoldLook = 1u << 6,      // the look controllers (body and view) switched off
 };
 
 class PlayerHold : public Component {
@@ -66,7 +68,7 @@ class PlayerHold : public Component {
 
   int reasons_ = 0;                   // one bit per HoldReason holding
   std::array<int, 6> parts_{};        // per reason: the parts it holds (indexed by reason)
-  std::array<std::uint8_t, 6> counts_{};  // per part: how many reasons hold it
+  std::array<std::uint8_t, 7> counts_{};  // per part: how many reasons hold it
   unsigned wasOn_ = 0;                // per part: switched on when first held
   Ref<FirstPersonController> mover_;
   Ref<HeadBobController> bob_;
@@ -74,6 +76,8 @@ class PlayerHold : public Component {
   Ref<SwayWeapon> sway_;
   Ref<ZUL_Stamina> stamina_;
   Ref<ZUL_MouseZoom> zoom_;
+  std::array<Ref<ZUL_MouseLook>, 2> looks_;  // the body's and the view's
+  unsigned looksOn_ = 0;                     // which of them were on
 };
 
 // The player's screens that exclude each other.

@@ -6,6 +6,7 @@
 #include "src/kit/view_motion.h"
 #include "src/movement/first_person_controller.h"
 #include "src/movement/head_bob.h"
+#include "src/movement/mouse_look.h"
 #include "src/movement/mouse_zoom.h"
 #include "src/movement/stamina.h"
 #include "src/shared/game_modes.h"
@@ -23,6 +24,7 @@ class PlayerHoldTest : public InventoryWorld {
     lean = &player->AddComponent<ZUL_Leaning>();
     stamina = &player->AddComponent<ZUL_Stamina>();
     fpc = &player->AddComponent<FirstPersonController>();
+    look = &player->AddComponent<ZUL_MouseLook>();
     sway = &engine->Find("Items")->AddComponent<SwayWeapon>();
     zoom->canZoom = true;
     hold = PlayerHold::Of(*engine);
@@ -32,7 +34,8 @@ class PlayerHoldTest : public InventoryWorld {
   unsigned Still() const {
     return (fpc->enabled() ? 0u : kHoldMovement) | (bob->enabled() ? 0u : kHoldHeadBob) |
            (lean->enabled() ? 0u : kHoldLean) | (sway->enabled() ? 0u : kHoldSway) |
-           (stamina->isBusy() ? kHoldStamina : 0u) | (zoom->canZoom ? 0u : kHoldZoom);
+           (stamina->isBusy() ? kHoldStamina : 0u) | (zoom->canZoom ? 0u : kHoldZoom) |
+           (look->enabled() ? 0u : kHoldLook);
   }
 
   ZUL_MouseZoom* zoom = nullptr;
@@ -41,6 +44,7 @@ class PlayerHoldTest : public InventoryWorld {
   ZUL_Stamina* stamina = nullptr;
   FirstPersonController* fpc = nullptr;
   SwayWeapon* sway = nullptr;
+  ZUL_MouseLook* look = nullptr;
   PlayerHold* hold = nullptr;
 };
 
@@ -53,7 +57,7 @@ TEST_F(PlayerHoldTest, EachReasonStillsItsPartsAndLetsGoOfThem) {
       {HoldReason::Inventory, kHoldMovement | kHoldHeadBob | kHoldSway | kHoldStamina | kHoldZoom},
       {HoldReason::Examination, kHoldMovement | kHoldHeadBob | kHoldLean | kHoldStamina},
       {HoldReason::Note, kHoldMovement | kHoldHeadBob | kHoldLean | kHoldStamina},
-      {HoldReason::Monitor, kHoldMovement | kHoldHeadBob | kHoldLean | kHoldStamina},
+      {HoldReason::Monitor, kHoldMovement | kHoldHeadBob | kHoldLean | kHoldStamina | kHoldLook},
       {HoldReason::Pause, kHoldStamina},
       {HoldReason::Camera, kHoldZoom},
   };
