@@ -253,11 +253,9 @@ TEST_F(InteractablesWorldTest, TheSecurityCameraSweepsAlikeAtAnyFrameRate) {
   const float at60 = mathf::DeltaAngle(start, cam.transform().localEulerAngles().y);
   EXPECT_NEAR(at60, expected, 0.05);
   EXPECT_GT(at60, 20.0f);
-  // The same two seconds again at 30 frames a second, then at 120: the swing is as wide.
+  // The same two seconds again at 30 frames a second: each step counts for two, as wide a swing.
   GameObject& other = Make("Other");
-  auto& slow = other.AddComponent<ZUL_SecurityCamera>();
-  slow.rotationAmount = 0.5f;
-  (void)slow;
+  other.AddComponent<ZUL_SecurityCamera>().rotationAmount = 0.5f;
   EXPECT_EQ(other.transform().localEulerAngles().y, 0.0f);
   const double t0 = engine->time().unscaledTime;
   double reference = 0;
