@@ -23,6 +23,17 @@
 #include "src/kit/usable_item_id.h"
 #include "src/kit/view_motion.h"
 #include "src/kit/weapons_manager.h"
+// The world interactables.
+#include "src/kit/gui_locator.h"
+#include "src/kit/keypad.h"
+#include "src/kit/kit_records.h"
+#include "src/kit/note.h"
+#include "src/kit/open_link_on_click.h"
+#include "src/kit/playable_audio.h"
+#include "src/kit/scene_gadgets.h"
+#include "src/kit/security_camera.h"
+#include "src/kit/shooting_target.h"
+#include "src/kit/vehicle_manager.h"
 
 namespace gh {
 
@@ -63,6 +74,25 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<ZUL_SwitchableLamp>("ZUL_SwitchableLamp");
   registry.Register<ZUL_Clock>("ZUL_Clock");
   registry.Register<ZUL_DraggableDoor>("ZUL_DraggableDoor");
+
+  // The world interactables.
+  registry.Register<ZUL_KeypadButton>("ZUL_KeypadButton");
+  registry.Register<ZUL_KeypadManager>("ZUL_KeypadManager");
+  registry.Register<SetAndDisplayPasscodeOnEnable>("SetAndDisplayPasscodeOnEnable");
+  registry.Register<ZUL_Note>("ZUL_Note");
+  registry.Register<ZUL_SecurityCamera>("ZUL_SecurityCamera");
+  registry.Register<ZUL_SecurityMonitor>("ZUL_SecurityMonitor");
+  registry.Register<ZUL_BrokeCamera>("ZUL_BrokeCamera");
+  registry.Register<ZUL_VehicleManager>("ZUL_VehicleManager");
+  registry.Register<ZUL_PlayableAudio>("ZUL_PlayableAudio");
+  registry.Register<ZUL_ShootingTarget>("ZUL_ShootingTarget");
+  registry.Register<ZUL_TargetDamage>("ZUL_TargetDamage");
+  registry.Register<ZUL_GUILocator>("ZUL_GUILocator");
+  registry.Register<ZUL_OpenLinkOnClick>("ZUL_OpenLinkOnClick");
+  registry.Register<ZUL_ActiveOnStart>("ZUL_ActiveOnStart");
+  registry.Register<Laser>("Laser");
+  registry.Register<flashLight>("flashLight");
+  registry.Register<MaterialType>("MaterialType");
 }
 
 }  // namespace gh
