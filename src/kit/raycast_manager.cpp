@@ -10,6 +10,10 @@
 #include "src/kit/furniture.h"
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
+#include "src/kit/keypad.h"
+#include "src/kit/note.h"
+#include "src/kit/playable_audio.h"
+#include "src/kit/security_camera.h"
 #include "src/kit/normal_door.h"
 #include "src/kit/view_motion.h"
 #include "src/kit/weapons_manager.h"
@@ -200,6 +204,15 @@ void ZUL_RaycastManager::Update() {
       if (ZUL_InteractObject* examined = examined_.get()) Take(*examined);
     return;
   }
+  // A note or a monitor is left by its own button wherever the ray points by then.
+  if (modes::ReadingPaper && engine().input().GetButtonDown(viewButton_)) {
+    ClosePaper();
+    return;
+  }
+  if (modes::UsingSecurityCam && engine().input().GetButtonDown(interactButton_)) {
+    CloseCam();
+    return;
+  }
   if (!targeted) return;
   if (ZUL_InteractObject* target = raycastedObject.get()) Dispatch(*target);
 }
@@ -292,6 +305,11 @@ void ZUL_RaycastManager::Dispatch(ZUL_InteractObject& target) {
     else if (input.GetButtonDown(interactButton_) && !ShouldExamineBeforePickup) Take(target);
     return;
   }
+  if (kind == interactType::ReadablePaper) {
+    if (const auto* note = object.GetComponent<ZUL_Note>()) targetPaperNote = note->UI_Note;
+    if (input.GetButtonDown(viewButton_)) OpenPaper();
+    return;
+  }
   if (kind == interactType::Door) {
     UseDoorKind(object);
     return;
@@ -299,6 +317,17 @@ void ZUL_RaycastManager::Dispatch(ZUL_InteractObject& target) {
   if (!input.GetButtonDown(interactButton_)) return;
   switch (kind) {
     case interactType::Lamp: UseLamp(object); break;
+    case interactType::AudioPlayer: {
+      const auto* player = object.GetComponent<ZUL_PlayableAudio>();
+      if (!player || !player->isPlaying) Send(object, messages_.playSound);
+      break;
+    }
+    case interactType::SecurityMonitor:
+      if (auto* monitor = object.GetComponent<ZUL_SecurityMonitor>()) OpenCam(*monitor);
+      break;
+    case interactType::KeypadButton:
+      if (auto* key = object.GetComponent<ZUL_KeypadButton>()) key->Press();
+      break;
     case interactType::PowerControl: Send(object, messages_.restorePower); break;
     case interactType::PowerGenerator:
       Send(object, messages_.interactGenerator);

@@ -21,6 +21,7 @@ class ZUL_GUIReferences;
 class ZUL_InventoryItem;
 class ZUL_InventoryManager;
 class ZUL_NormalDoor;
+class ZUL_SecurityMonitor;
 enum class SafeMode;
 class ZUL_WeaponsManager;
 class ZUL_UIFade;
@@ -140,6 +141,11 @@ class ZUL_RaycastManager : public Component {
   void ReadClock(GameObject& object);
   void SetFurniture(Furniture f);
   void ReleaseHeldDoor();
+  void OpenPaper();
+  void OpenCam(ZUL_SecurityMonitor& monitor);
+  void AllowZoomAgain();
+  void ZoomOutForState();
+  void ShowPanel(GameObject* panel, bool shown);
   void StartExamination(ZUL_InteractObject& target);
   void EndExamination(bool restore);
   void Take(ZUL_InteractObject& target);
@@ -179,6 +185,8 @@ class ZUL_RaycastManager : public Component {
   bool isObjectHeld = false, tryPickupObject = false;
 
   Furniture furniture_ = Furniture::None;
+  Ref<GameObject> readPanel_;             // the note panel being read
+  Ref<ZUL_SecurityMonitor> monitor_;      // the monitor in use
   Ref<ZUL_InteractObject> examined_;  // the object under examination
   Ref<ZUL_InteractObject> taking_;    // the object whose pick-up the inventory completes
   Ref<ZUL_InventoryManager> inventory_;

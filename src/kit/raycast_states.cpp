@@ -5,6 +5,8 @@
 #include "src/kit/digital_camera.h"
 #include "src/kit/inventory_item.h"
 #include "src/kit/raycast_manager.h"
+#include "src/kit/security_camera.h"
+#include "src/platform/ui_components.h"
 #include "src/kit/view_motion.h"
 #include "src/kit/weapons_manager.h"
 #include "src/movement/mouse_zoom.h"
@@ -67,9 +69,7 @@ void ZUL_RaycastManager::EndExamination(bool restore) {
     rotation->SetEnabled(false);
     rotation->target = {};
   }
-  auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
-  if (camera && camera->UsingCamera) camera->canZoom = !camera->broken;
-  else if (auto* zoom = OnPlayer<ZUL_MouseZoom>(Player)) zoom->canZoom = true;
+  AllowZoomAgain();
 }
 
 void ZUL_RaycastManager::PutDownObject() {
@@ -104,18 +104,72 @@ void ZUL_RaycastManager::RestoreStates(HoldReason reason) {
   hasHBob = hasPeak = false;
 }
 
+// The zoom comes back after a state: the video camera's while it is up and whole, else the view's.
+void ZUL_RaycastManager::AllowZoomAgain() {
+  auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
+  if (camera && camera->UsingCamera) camera->canZoom = !camera->broken;
+  else if (auto* zoom = OnPlayer<ZUL_MouseZoom>(Player)) zoom->canZoom = true;
+}
+
+// The view leaves the zoom for a note or a monitor, and the video camera may not zoom.
+void ZUL_RaycastManager::ZoomOutForState() {
+  if (GameObject* player = Player.get()) Send(*player, messages_.zoomOut);
+  if (auto* camera = OnPlayer<ZUL_DigitalCamera>(Player)) camera->canZoom = false;
+}
+
+// Shows a panel by its fade, or at once without one.
+void ZUL_RaycastManager::ShowPanel(GameObject* panel, bool shown) {
+  if (ZUL_UIFade* fade = OnObject<ZUL_UIFade>(panel)) {
+    if (shown) fade->FadeIn();
+    else fade->FadeOut();
+  } else if (CanvasGroup* group = OnObject<CanvasGroup>(panel)) {
+    group->SetAlpha(shown ? 1.0f : 0.0f);
+  }
+}
+
+// --- Paper notes ----------------------------------------------------------------------------
+
+void ZUL_RaycastManager::OpenPaper() {
+  if (modes::ReadingPaper) return;
+  MakeWayFor(engine(), PlayerScreen::Note);
+  HoldStates(HoldReason::Note);
+  modes::ReadingPaper = true;
+  readPanel_ = targetPaperNote;
+  ZoomOutForState();
+  ShowPanel(readPanel_.get(), true);
+  PlayRandom(Sounds.sfx_paperInteract, Sounds.sfx_itemPickupVolume);
+}
+
 void ZUL_RaycastManager::ClosePaper() {
   if (!modes::ReadingPaper) return;
-  modes::ReadingPaper = false;
-  if (ZUL_UIFade* fade = OnObject<ZUL_UIFade>(targetPaperNote.get())) fade->FadeOut();
+  AllowZoomAgain();
   RestoreStates(HoldReason::Note);
+  modes::ReadingPaper = false;
+  ShowPanel(readPanel_.get(), false);
+  readPanel_ = {};
+  PlayRandom(Sounds.sfx_paperInteract, Sounds.sfx_itemPickupVolume);
   if (Application* app = engine().services().application) app->SetPointerLocked(true);
+}
+
+// --- Security monitors ----------------------------------------------------------------------
+
+void ZUL_RaycastManager::OpenCam(ZUL_SecurityMonitor& monitor) {
+  if (modes::UsingSecurityCam) return;
+  MakeWayFor(engine(), PlayerScreen::Monitor);
+  modes::UsingSecurityCam = true;
+  HoldStates(HoldReason::Monitor);  // movement, both look controllers, bob, lean, stamina
+  monitor_ = &monitor;
+  monitor.StartCam();
+  ZoomOutForState();
 }
 
 void ZUL_RaycastManager::CloseCam() {
   if (!modes::UsingSecurityCam) return;
   modes::UsingSecurityCam = false;
   RestoreStates(HoldReason::Monitor);
+  if (ZUL_SecurityMonitor* monitor = monitor_.get()) monitor->EndCam();
+  monitor_ = {};
+  AllowZoomAgain();
 }
 
 }  // namespace gh
