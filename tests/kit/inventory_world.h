@@ -130,6 +130,14 @@ class InventoryWorld : public GameTest {
     EXPECT_EQ(inv->lockedSlotsCount, static_cast<int>(inv->lockedSlots.size()));
     EXPECT_EQ(inv->freeSlotsCount, EmptyLoot());
   }
+  // A world object two metres in front of the view, with a box of `size` and the marker of `kind`.
+  GameObject& MakeAimed(std::string name, interactType kind, Vector3 size = {0.6f, 0.3f, 0.4f}) {
+    GameObject& o = Make(std::move(name));
+    o.transform().SetPosition({0, 1.6f, 2});
+    o.AddComponent<BoxCollider>().size = size;
+    o.AddComponent<ZUL_InteractObject>().interactableType = kind;
+    return o;
+  }
   // A takeable world object with its marker, a small box collider and its item, at `at`.
   ZUL_InventoryItem& MakeItem(std::string name, interactType kind, ItemType type, Vector3 at) {
     GameObject& o = Make(name);

@@ -42,19 +42,11 @@ class RaycastFurniture : public InventoryWorld {
     InventoryWorld::SetUp();
     clown = &Make("ClownEnemy").AddComponent<AlertProbe>();
   }
-  // A box two metres in front of the view with the marker of `kind`.
-  GameObject& Aimed(std::string name, interactType kind) {
-    GameObject& o = Make(std::move(name));
-    o.transform().SetPosition({0, 1.6f, 2});
-    o.AddComponent<BoxCollider>().size = {0.6f, 0.3f, 0.4f};
-    o.AddComponent<ZUL_InteractObject>().interactableType = kind;
-    return o;
-  }
   AlertProbe* clown = nullptr;
 };
 
 TEST_F(RaycastFurniture, ADrawerSlidesOutAndBackAndIsHeard) {
-  GameObject& o = Aimed("Drawer", interactType::Door);
+  GameObject& o = MakeAimed("Drawer", interactType::Door);
   auto& drawer = o.AddComponent<ZUL_Drawer>();
   drawer.animationTime = 0.3f;
   Frames(3);
@@ -78,7 +70,7 @@ TEST_F(RaycastFurniture, ADrawerSlidesOutAndBackAndIsHeard) {
 
 TEST_F(RaycastFurniture, ALockedDrawerAnswersLikeADoorAndAlertsNobody) {
   for (SafeMode mode : {SafeMode::Locked, SafeMode::Jammed}) {
-    GameObject& o = Aimed("Drawer", interactType::Door);
+    GameObject& o = MakeAimed("Drawer", interactType::Door);
     auto& drawer = o.AddComponent<ZUL_Drawer>();
     drawer.TypeOfSafe = mode;
     Frames(3);
@@ -90,7 +82,7 @@ TEST_F(RaycastFurniture, ALockedDrawerAnswersLikeADoorAndAlertsNobody) {
     Frames(1);
   }
   // A key aimed at a locked drawer unlocks it; another lock state is left as it is.
-  GameObject& o = Aimed("Drawer", interactType::Door);
+  GameObject& o = MakeAimed("Drawer", interactType::Door);
   auto& drawer = o.AddComponent<ZUL_Drawer>();
   drawer.TypeOfSafe = SafeMode::Jammed;
   drawer.UnlockDoor();
@@ -101,7 +93,7 @@ TEST_F(RaycastFurniture, ALockedDrawerAnswersLikeADoorAndAlertsNobody) {
 }
 
 TEST_F(RaycastFurniture, ALampSwitchesUnlessItWantsPower) {
-  GameObject& o = Aimed("Lamp", interactType::Lamp);
+  GameObject& o = MakeAimed("Lamp", interactType::Lamp);
   GameObject& bulb = Make("Bulb", &o);
   Light& light = bulb.AddComponent<Light>();
   auto& lamp = o.AddComponent<ZUL_SwitchableLamp>();
@@ -130,7 +122,7 @@ TEST_F(RaycastFurniture, ALampSwitchesUnlessItWantsPower) {
 }
 
 TEST_F(RaycastFurniture, TheClockPutsItsTimeIntoItsDescription) {
-  GameObject& o = Aimed("WallClock", interactType::Clock);
+  GameObject& o = MakeAimed("WallClock", interactType::Clock);
   auto& clock = o.AddComponent<ZUL_Clock>();
   clock.startHour = 23;
   clock.startMinute = 58;
@@ -149,7 +141,7 @@ TEST_F(RaycastFurniture, TheOtherKindsSendTheirMessage) {
   };
   for (const Case c : {Case{interactType::PowerControl, "RestorePower"}, Case{interactType::Interact, "Interact"},
                        Case{interactType::Dropable, "InteractDropable"}}) {
-    GameObject& o = Aimed("Thing", c.kind);
+    GameObject& o = MakeAimed("Thing", c.kind);
     auto& heard = o.AddComponent<MessageProbe>();
     Frames(3);
     Press("View");

@@ -24,13 +24,6 @@ class RaycastStates : public InventoryWorld {
     fpc = &player->AddComponent<FirstPersonController>();
     look = &player->AddComponent<ZUL_MouseLook>();
   }
-  GameObject& Aimed(std::string name, interactType kind) {
-    GameObject& o = Make(std::move(name));
-    o.transform().SetPosition({0, 1.6f, 2});
-    o.AddComponent<BoxCollider>().size = {0.4f, 0.3f, 0.05f};
-    o.AddComponent<ZUL_InteractObject>().interactableType = kind;
-    return o;
-  }
   FirstPersonController* fpc = nullptr;
   ZUL_MouseLook* look = nullptr;
 };
@@ -40,7 +33,7 @@ TEST_F(RaycastStates, ANoteIsReadAndPutAwayWithView) {
   CanvasGroup& group = panel.AddComponent<CanvasGroup>();
   group.SetAlpha(0);
   panel.AddComponent<ZUL_UIFade>();
-  GameObject& o = Aimed("Note", interactType::ReadablePaper);
+  GameObject& o = MakeAimed("Note", interactType::ReadablePaper);
   o.AddComponent<ZUL_Note>().UI_Note = &panel;
   Frames(3);
   Press("View");
@@ -62,7 +55,7 @@ TEST_F(RaycastStates, ANoteIsReadAndPutAwayWithView) {
 TEST_F(RaycastStates, AMonitorHoldsTheLookAndShowsItsCamera) {
   GameObject& eye = Make("HallCamera");
   Camera& cam = eye.AddComponent<Camera>();
-  GameObject& o = Aimed("Monitor", interactType::SecurityMonitor);
+  GameObject& o = MakeAimed("Monitor", interactType::SecurityMonitor);
   auto& monitor = o.AddComponent<ZUL_SecurityMonitor>();
   monitor.securityCam = &cam;
   Frames(3);
@@ -89,7 +82,7 @@ TEST_F(RaycastStates, AMonitorHoldsTheLookAndShowsItsCamera) {
 }
 
 TEST_F(RaycastStates, TheRadioIsStartedOnlyWhenSilent) {
-  GameObject& o = Aimed("Radio", interactType::AudioPlayer);
+  GameObject& o = MakeAimed("Radio", interactType::AudioPlayer);
   AudioSource& source = o.AddComponent<AudioSource>();
   source.playOnAwake = false;
   auto& radio = o.AddComponent<ZUL_PlayableAudio>();
