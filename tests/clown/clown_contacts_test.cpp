@@ -58,8 +58,9 @@ TEST_F(ClownContacts, TheVolumeOpensAClosedDoorOfAnyLockAndLeavesAnOpenOne) {
     Run(1.2f);
     EXPECT_FALSE(doorAI->OpenDoor()) << "an open door";
     EXPECT_TRUE(door.isOpen) << "is not swung shut";
-    if (mode != SafeMode::Jammed)  // a jammed door without barricades is free at its next frame
+    if (mode != SafeMode::Jammed) {  // a jammed door without barricades is free at its next frame
       EXPECT_EQ(door.TypeOfSafe, mode) << "the lock state is not touched";
+    }
   }
 }
 

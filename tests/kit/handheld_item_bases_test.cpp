@@ -67,9 +67,13 @@ TEST_F(HandheldItemBasesTest, InheritedMembersAreFoundOnTheirDeclaringClass) {
     } else {
       const FieldInfo* f = cls->FindField(c.member, &owner);
       ASSERT_EQ(f != nullptr, c.owner != nullptr) << where;
-      if (f) EXPECT_EQ(f->isPublic, c.isPublic) << where;
+      if (f) {
+        EXPECT_EQ(f->isPublic, c.isPublic) << where;
+      }
     }
-    if (c.owner) EXPECT_EQ(owner->name, c.owner) << where;
+    if (c.owner) {
+      EXPECT_EQ(owner->name, c.owner) << where;
+    }
   }
 }
 

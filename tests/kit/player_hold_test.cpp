@@ -66,7 +66,9 @@ TEST_F(PlayerHoldTest, EachReasonStillsItsPartsAndLetsGoOfThem) {
     zoom->isZoomed = true;
     hold->Hold(c.reason);
     EXPECT_EQ(Still(), c.parts) << "reason " << reason;
-    if (c.parts & kHoldZoom) EXPECT_FALSE(zoom->isZoomed) << "reason " << reason;
+    if (c.parts & kHoldZoom) {
+      EXPECT_FALSE(zoom->isZoomed) << "reason " << reason;
+    }
     hold->Hold(c.reason);  // twice is once
     hold->Release(c.reason);
     EXPECT_EQ(Still(), 0u) << "reason " << reason;

@@ -95,30 +95,30 @@ TEST_F(RaycastFurniture, ALockedDrawerAnswersLikeADoorAndAlertsNobody) {
 TEST_F(RaycastFurniture, ALampSwitchesUnlessItWantsPower) {
   GameObject& o = MakeAimed("Lamp", interactType::Lamp);
   GameObject& bulb = Make("Bulb", &o);
-  Light& light = bulb.AddComponent<Light>();
-  auto& lamp = o.AddComponent<ZUL_SwitchableLamp>();
-  lamp.Lights = {&light};
-  lamp.LitObjects = {&bulb};
-  lamp.needsPower = true;
-  lamp.hasPower = false;
+  Light& bulbLight = bulb.AddComponent<Light>();
+  auto& switchable = o.AddComponent<ZUL_SwitchableLamp>();
+  switchable.Lights = {&bulbLight};
+  switchable.LitObjects = {&bulb};
+  switchable.needsPower = true;
+  switchable.hasPower = false;
   Frames(3);
-  EXPECT_FALSE(light.enabled()) << "no power, no light";
+  EXPECT_FALSE(bulbLight.enabled()) << "no power, no light";
   Press("Interact");
   EXPECT_EQ(InfoLine(), "RESTORE THE POWER TO USE THIS LIGHT SWITCH");
-  EXPECT_TRUE(lamp.isOn) << "the switch did not move";
+  EXPECT_TRUE(switchable.isOn) << "the switch did not move";
   engine->SendMessage(o, "RestorePower");
-  EXPECT_TRUE(light.enabled());
+  EXPECT_TRUE(bulbLight.enabled());
   EXPECT_TRUE(bulb.activeSelf());
   Press("Interact");
-  EXPECT_FALSE(lamp.isOn);
-  EXPECT_FALSE(light.enabled());
-  lamp.PowerOff();
+  EXPECT_FALSE(switchable.isOn);
+  EXPECT_FALSE(bulbLight.enabled());
+  switchable.PowerOff();
   Press("Interact");
-  EXPECT_FALSE(lamp.isOn) << "a blackout leaves the switch where it was";
-  lamp.RestorePower();
+  EXPECT_FALSE(switchable.isOn) << "a blackout leaves the switch where it was";
+  switchable.RestorePower();
   Press("Interact");
-  EXPECT_TRUE(lamp.isOn);
-  EXPECT_TRUE(light.enabled());
+  EXPECT_TRUE(switchable.isOn);
+  EXPECT_TRUE(bulbLight.enabled());
 }
 
 TEST_F(RaycastFurniture, TheClockPutsItsTimeIntoItsDescription) {
@@ -161,29 +161,29 @@ TEST_F(RaycastFurniture, ADraggedDoorSwingsOnItsHingeAndStaysWhenLetGo) {
   box.center = {0.7f, 1.1f, 0};
   box.size = {1.4f, 2.2f, 0.05f};
   o.AddComponent<ZUL_InteractObject>().interactableType = interactType::Door;
-  auto& door = o.AddComponent<ZUL_DraggableDoor>();
-  door.width = 1.4f;
-  door.TypeOfSafe = SafeMode::Locked;
+  auto& porch = o.AddComponent<ZUL_DraggableDoor>();
+  porch.width = 1.4f;
+  porch.TypeOfSafe = SafeMode::Locked;
   Frames(3);
   ASSERT_EQ(ray->raycastedObject.get(), o.GetComponent<ZUL_InteractObject>());
   engine->input().SetButton("Interact", true);
   Frames(3);
   EXPECT_EQ(InfoLine(), "IT'S LOCKED");
-  EXPECT_EQ(door.angle(), 0);
+  EXPECT_EQ(porch.angle(), 0);
   engine->input().SetButton("Interact", false);
   Frames(2);
 
-  door.TypeOfSafe = SafeMode::Open;
+  porch.TypeOfSafe = SafeMode::Open;
   engine->input().SetButton("Interact", true);
   Run(0.6f);
-  const float pulled = door.angle();
+  const float pulled = porch.angle();
   EXPECT_LT(pulled, -15) << "swung away from the view, toward where it points";
-  EXPECT_GE(pulled, door.minAngle);
+  EXPECT_GE(pulled, porch.minAngle);
   engine->input().SetButton("Interact", false);
   Run(1.5f);
-  const float settled = door.angle();
+  const float settled = porch.angle();
   Run(1);
-  EXPECT_FLOAT_EQ(door.angle(), settled) << "let go, it comes to rest";
+  EXPECT_FLOAT_EQ(porch.angle(), settled) << "let go, it comes to rest";
   EXPECT_NEAR(o.transform().position().x, -0.7f, 1e-5f) << "the hinge stays put";
 }
 
