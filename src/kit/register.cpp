@@ -2,7 +2,10 @@
 
 #include "src/kit/ai_support.h"
 #include "src/kit/backpack.h"
+#include "src/kit/bombs.h"
 #include "src/kit/digital_camera.h"
+#include "src/kit/exploding_barrel.h"
+#include "src/kit/explosion.h"
 #include "src/kit/fire_weapon.h"
 #include "src/kit/flashlight.h"
 #include "src/kit/handheld_item.h"
@@ -11,6 +14,7 @@
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
 #include "src/kit/inventory_slot.h"
+#include "src/kit/light_flicker.h"
 #include "src/kit/melee_weapon.h"
 #include "src/kit/normal_door.h"
 #include "src/kit/pause_menu.h"
@@ -58,6 +62,12 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<PlayerHold>("PlayerHold");
   registry.Register<ZUL_AIStateMachine>("ZUL_AIStateMachine");
   registry.Register<ZUL_AIWaypointNetwork>("ZUL_AIWaypointNetwork");
+  // World systems: bombs, barrels, light flicker.
+  registry.Register<ZUL_ExplosionEffect>("ZUL_ExplosionEffect");
+  registry.Register<ZUL_ClockBomb>("ZUL_ClockBomb");
+  registry.Register<ZUL_TimedBomb>("ZUL_TimedBomb");
+  registry.Register<ZUL_ExplodingBarrel>("ZUL_ExplodingBarrel");
+  registry.Register<ZUL_LightFlicker>("ZUL_LightFlicker");
 }
 
 }  // namespace gh
