@@ -3,6 +3,7 @@
 #include "src/kit/ai_support.h"
 #include "src/kit/backpack.h"
 #include "src/kit/bombs.h"
+#include "src/kit/breakable.h"
 #include "src/kit/digital_camera.h"
 #include "src/kit/exploding_barrel.h"
 #include "src/kit/explosion.h"
@@ -62,11 +63,12 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<PlayerHold>("PlayerHold");
   registry.Register<ZUL_AIStateMachine>("ZUL_AIStateMachine");
   registry.Register<ZUL_AIWaypointNetwork>("ZUL_AIWaypointNetwork");
-  // World systems: bombs, barrels, light flicker.
+  // World systems: bombs, barrels, breakables, light flicker.
   registry.Register<ZUL_ExplosionEffect>("ZUL_ExplosionEffect");
   registry.Register<ZUL_ClockBomb>("ZUL_ClockBomb");
   registry.Register<ZUL_TimedBomb>("ZUL_TimedBomb");
   registry.Register<ZUL_ExplodingBarrel>("ZUL_ExplodingBarrel");
+  registry.Register<ZUL_Breakable>("ZUL_Breakable");
   registry.Register<ZUL_LightFlicker>("ZUL_LightFlicker");
 }
 
