@@ -20,6 +20,7 @@
 #include "src/kit/normal_door.h"
 #include "src/kit/pause_menu.h"
 #include "src/kit/player_hold.h"
+#include "src/kit/power.h"
 #include "src/kit/pump_shotgun.h"
 #include "src/kit/raycast_manager.h"
 #include "src/kit/rotate_tween.h"
@@ -63,13 +64,16 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<PlayerHold>("PlayerHold");
   registry.Register<ZUL_AIStateMachine>("ZUL_AIStateMachine");
   registry.Register<ZUL_AIWaypointNetwork>("ZUL_AIWaypointNetwork");
-  // World systems: bombs, barrels, breakables, light flicker.
+  // World systems: bombs, barrels, breakables, power, light flicker.
   registry.Register<ZUL_ExplosionEffect>("ZUL_ExplosionEffect");
   registry.Register<ZUL_ClockBomb>("ZUL_ClockBomb");
   registry.Register<ZUL_TimedBomb>("ZUL_TimedBomb");
   registry.Register<ZUL_ExplodingBarrel>("ZUL_ExplodingBarrel");
   registry.Register<ZUL_Breakable>("ZUL_Breakable");
   registry.Register<ZUL_LightFlicker>("ZUL_LightFlicker");
+  registry.Register<ZUL_SwitchableLamp>("ZUL_SwitchableLamp");
+  registry.Register<ZUL_PowerGenerator>("ZUL_PowerGenerator");
+  registry.Register<ZUL_PowerControl>("ZUL_PowerControl");
 }
 
 }  // namespace gh
