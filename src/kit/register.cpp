@@ -15,6 +15,7 @@
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
 #include "src/kit/inventory_slot.h"
+#include "src/kit/jumpscare.h"
 #include "src/kit/light_flicker.h"
 #include "src/kit/melee_weapon.h"
 #include "src/kit/normal_door.h"
@@ -64,7 +65,7 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<PlayerHold>("PlayerHold");
   registry.Register<ZUL_AIStateMachine>("ZUL_AIStateMachine");
   registry.Register<ZUL_AIWaypointNetwork>("ZUL_AIWaypointNetwork");
-  // World systems: bombs, barrels, breakables, power, light flicker.
+  // World systems: bombs, barrels, breakables, power, flicker, scares.
   registry.Register<ZUL_ExplosionEffect>("ZUL_ExplosionEffect");
   registry.Register<ZUL_ClockBomb>("ZUL_ClockBomb");
   registry.Register<ZUL_TimedBomb>("ZUL_TimedBomb");
@@ -74,6 +75,8 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<ZUL_SwitchableLamp>("ZUL_SwitchableLamp");
   registry.Register<ZUL_PowerGenerator>("ZUL_PowerGenerator");
   registry.Register<ZUL_PowerControl>("ZUL_PowerControl");
+  registry.Register<ZUL_Jumpscare>("ZUL_Jumpscare");
+  registry.Register<ZUL_CameraShake>("ZUL_CameraShake");
 }
 
 }  // namespace gh
