@@ -135,7 +135,7 @@ TEST_F(WorldPowerTest, BlackoutDarkensTheFuseBoxLampsUntilThePlayerResetsIt) {
   EXPECT_TRUE(a.flicker->IsFlickering()) << "the bulbs stutter as the power comes back";
   Run(1.0f);
   EXPECT_FALSE(a.flicker->IsFlickering());
-  EXPECT_FLOAT_EQ(a.lights.front()->intensity, 1.6f);
+  EXPECT_FLOAT_EQ(a.lights.front()->intensity, 2.2f);
 }
 
 class WorldFlickerTest : public test::WorldTest {
