@@ -23,17 +23,24 @@ void ZUL_Breakable::Reflect(ClassBuilder<ZUL_Breakable>& c) {
 
 void ZUL_Breakable::Awake() {
   crush_ = engine().registry().Intern("crushObject");
-  // The knock-over component lives above the kit: it is found by its class and reached by its
-  // reflected strength and its "crushObject" message.
-  if (const ClassInfo* cls = engine().registry().Find("Dropable")) {
-    dropable_ = gameObject().GetComponent(*cls);
-    if (dropable_ && strength <= 0)
-      if (const FieldInfo* f = cls->FindField("strength"); f && f->address && f->type == TypeOf<float>())
-        strength = *static_cast<const float*>(f->address(cls->instance(dropable_)));
-  }
+  BindDropable();
+}
+
+// The knock-over component lives above the kit: it is found by its class and reached by its
+// reflected strength and its "crushObject" message.
+void ZUL_Breakable::BindDropable() {
+  if (dropable_) return;
+  const ClassInfo* cls = engine().registry().Find("Dropable");
+  Component* drop = cls ? gameObject().GetComponent(*cls) : nullptr;
+  if (!drop) return;
+  dropable_ = drop;
+  if (strength <= 0)
+    if (const FieldInfo* f = cls->FindField("strength"); f && f->address && f->type == TypeOf<float>())
+      strength = *static_cast<const float*>(f->address(cls->instance(drop)));
 }
 
 void ZUL_Breakable::Start() {
+  BindDropable();  // a Dropable added after this component
   if (dropable_ || breakSound.name.empty()) return;
   audio_ = &AddOwnSource(gameObject());
 }

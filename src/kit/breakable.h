@@ -51,7 +51,8 @@ class ZUL_Breakable : public Component {
   void Damage(float amount);
   void BreakNow(bool byCollision);
   void Scatter(GameObject& piece, Vector3 center, Vector3 carried);
-  Component* dropable_ = nullptr;  // a Dropable on the same object, bound when it wakes
+  void BindDropable();
+  Ref<Component> dropable_;  // a Dropable on the same object, bound when it wakes or starts
   MessageId crush_ = -1;
   Ref<AudioSource> audio_;
 };
