@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "src/platform/physics.h"
-#include "src/platform/render.h"
 
 namespace gh {
 
@@ -70,55 +69,6 @@ void ZUL_Drawer::UnlockDoor() {
 
 void ZUL_Drawer::PlayAudioClip(ResourceRef clip) { Play(clip); }
 void ZUL_Drawer::Play(const ResourceRef& clip) { PlayClip(aSource, clip); }
-
-// --- Switchable lamp ------------------------------------------------------------------------
-
-void ZUL_SwitchableLamp::Reflect(ClassBuilder<ZUL_SwitchableLamp>& c) {
-  using T = ZUL_SwitchableLamp;
-  c.field<&T::Lights>("Lights").field<&T::LitObjects>("LitObjects").field<&T::isOn>("isOn")
-      .field<&T::needsPower>("needsPower").field<&T::hasPower>("hasPower")
-      .field<&T::switchSound>("switchSound").field<&T::aSource>("aSource")
-      .method<&T::SwitchOn>("SwitchOn").method<&T::SwitchOff>("SwitchOff")
-      .method<&T::RestorePower>("RestorePower").method<&T::PowerOff>("PowerOff")
-      .method<&T::WithoutPower>("WithoutPower");
-}
-
-void ZUL_SwitchableLamp::Start() {
-  if (!aSource) aSource = gameObject().GetComponent<AudioSource>();
-  Show();
-}
-
-void ZUL_SwitchableLamp::SwitchOn() {
-  if (WithoutPower()) return;
-  isOn = true;
-  PlayClip(aSource, switchSound);
-  Show();
-}
-
-void ZUL_SwitchableLamp::SwitchOff() {
-  if (WithoutPower()) return;
-  isOn = false;
-  PlayClip(aSource, switchSound);
-  Show();
-}
-
-void ZUL_SwitchableLamp::RestorePower() {
-  hasPower = true;
-  Show();
-}
-
-void ZUL_SwitchableLamp::PowerOff() {
-  hasPower = false;
-  Show();
-}
-
-void ZUL_SwitchableLamp::Show() {
-  const bool on = lit();
-  for (const Ref<Light>& l : Lights)
-    if (Light* light = l.get(); light && light->enabled() != on) light->SetEnabled(on);
-  for (const Ref<GameObject>& o : LitObjects)
-    if (GameObject* g = o.get(); g && g->activeSelf() != on) g->SetActive(on);
-}
 
 // --- Wall clock -----------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #pragma once
 // The house's furniture the player works with "Interact": drawers that slide out and back,
-// switchable lamps (some need the power restored first), the wall clock that tells the time,
-// and doors swung by dragging them with the view.
+// the wall clock that tells the time, and doors swung by dragging them with the view. (Lamps
+// are with the house's power, in power.h.)
 
 #include <string>
 #include <vector>
@@ -12,8 +12,6 @@
 
 namespace gh {
 
-class Light;
-class Rigidbody;
 
 // Slides between its closed place and `openOffset` from it over `animationTime`. A locked or
 // jammed drawer stays shut; a key aimed at it ("UnlockDoor") unlocks a locked one.
@@ -41,34 +39,6 @@ class ZUL_Drawer : public Component {
   Vector3 closed_;
   Vector3 from_, to_;
   float elapsed_ = 0;
-};
-
-// A light switch: "SwitchOn" and "SwitchOff" light or darken its lights and the objects that glow
-// with them (a bulb, a shade). A lamp that `needsPower` works only while it has power: a blackout
-// ("PowerOff") darkens it, "RestorePower" (the generator) brings it back as it was.
-class ZUL_SwitchableLamp : public Component {
- public:
-  std::vector<Ref<Light>> Lights;
-  std::vector<Ref<GameObject>> LitObjects;  // shown only while lit
-  bool isOn = true;
-  bool needsPower = false;
-  bool hasPower = true;
-  ResourceRef switchSound;
-  Ref<AudioSource> aSource;
-
-  void SwitchOn();
-  void SwitchOff();
-  void RestorePower();
-  void PowerOff();
-  // Needs power and has none: the raycaster tells the player to restore it.
-  bool WithoutPower() const { return needsPower && !hasPower; }
-  bool lit() const { return isOn && !WithoutPower(); }
-
-  void Start() override;
-  static void Reflect(ClassBuilder<ZUL_SwitchableLamp>& c);
-
- private:
-  void Show();
 };
 
 // A wall clock: its hands turn with game time from the hour it starts at; "Interact" at it puts

@@ -13,6 +13,7 @@
 #include "src/kit/keypad.h"
 #include "src/kit/note.h"
 #include "src/kit/playable_audio.h"
+#include "src/kit/power.h"
 #include "src/kit/security_camera.h"
 #include "src/kit/normal_door.h"
 #include "src/kit/view_motion.h"
@@ -397,7 +398,7 @@ void ZUL_RaycastManager::AnswerLocked(GameObject& target, SafeMode mode) {
 
 void ZUL_RaycastManager::UseLamp(GameObject& object) {
   auto* lamp = object.GetComponent<ZUL_SwitchableLamp>();
-  if (lamp && lamp->WithoutPower()) {
+  if (lamp && lamp->needsPower && !lamp->hasPower) {
     Info(Translate("RESTORE THE POWER TO USE THIS LIGHT SWITCH"));
     return;
   }

@@ -2,7 +2,11 @@
 
 #include "src/kit/ai_support.h"
 #include "src/kit/backpack.h"
+#include "src/kit/bombs.h"
+#include "src/kit/breakable.h"
 #include "src/kit/digital_camera.h"
+#include "src/kit/exploding_barrel.h"
+#include "src/kit/explosion.h"
 #include "src/kit/fire_weapon.h"
 #include "src/kit/flashlight.h"
 #include "src/kit/furniture.h"
@@ -12,10 +16,13 @@
 #include "src/kit/inventory_item.h"
 #include "src/kit/inventory_manager.h"
 #include "src/kit/inventory_slot.h"
+#include "src/kit/jumpscare.h"
+#include "src/kit/light_flicker.h"
 #include "src/kit/melee_weapon.h"
 #include "src/kit/normal_door.h"
 #include "src/kit/pause_menu.h"
 #include "src/kit/player_hold.h"
+#include "src/kit/power.h"
 #include "src/kit/pump_shotgun.h"
 #include "src/kit/raycast_manager.h"
 #include "src/kit/rotate_tween.h"
@@ -71,7 +78,6 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<ZUL_AIStateMachine>("ZUL_AIStateMachine");
   registry.Register<ZUL_AIWaypointNetwork>("ZUL_AIWaypointNetwork");
   registry.Register<ZUL_Drawer>("ZUL_Drawer");
-  registry.Register<ZUL_SwitchableLamp>("ZUL_SwitchableLamp");
   registry.Register<ZUL_Clock>("ZUL_Clock");
   registry.Register<ZUL_DraggableDoor>("ZUL_DraggableDoor");
 
@@ -93,6 +99,19 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<Laser>("Laser");
   registry.Register<flashLight>("flashLight");
   registry.Register<MaterialType>("MaterialType");
+
+  // World systems: bombs, barrels, breakables, power, flicker, scares.
+  registry.Register<ZUL_ExplosionEffect>("ZUL_ExplosionEffect");
+  registry.Register<ZUL_ClockBomb>("ZUL_ClockBomb");
+  registry.Register<ZUL_TimedBomb>("ZUL_TimedBomb");
+  registry.Register<ZUL_ExplodingBarrel>("ZUL_ExplodingBarrel");
+  registry.Register<ZUL_Breakable>("ZUL_Breakable");
+  registry.Register<ZUL_LightFlicker>("ZUL_LightFlicker");
+  registry.Register<ZUL_SwitchableLamp>("ZUL_SwitchableLamp");
+  registry.Register<ZUL_PowerGenerator>("ZUL_PowerGenerator");
+  registry.Register<ZUL_PowerControl>("ZUL_PowerControl");
+  registry.Register<ZUL_Jumpscare>("ZUL_Jumpscare");
+  registry.Register<ZUL_CameraShake>("ZUL_CameraShake");
 }
 
 }  // namespace gh

@@ -3,6 +3,7 @@
 // line, and a door dragged open on its hinge.
 
 #include "src/kit/furniture.h"
+#include "src/kit/power.h"
 #include "src/kit/raycast_manager.h"
 #include "src/platform/render.h"
 #include "tests/kit/inventory_world.h"
@@ -97,8 +98,7 @@ TEST_F(RaycastFurniture, ALampSwitchesUnlessItWantsPower) {
   GameObject& bulb = Make("Bulb", &o);
   Light& bulbLight = bulb.AddComponent<Light>();
   auto& switchable = o.AddComponent<ZUL_SwitchableLamp>();
-  switchable.Lights = {&bulbLight};
-  switchable.LitObjects = {&bulb};
+  switchable.lights = {&bulbLight};
   switchable.needsPower = true;
   switchable.hasPower = false;
   Frames(3);
@@ -108,11 +108,10 @@ TEST_F(RaycastFurniture, ALampSwitchesUnlessItWantsPower) {
   EXPECT_TRUE(switchable.isOn) << "the switch did not move";
   engine->SendMessage(o, "RestorePower");
   EXPECT_TRUE(bulbLight.enabled());
-  EXPECT_TRUE(bulb.activeSelf());
   Press("Interact");
   EXPECT_FALSE(switchable.isOn);
   EXPECT_FALSE(bulbLight.enabled());
-  switchable.PowerOff();
+  switchable.CutPower();
   Press("Interact");
   EXPECT_FALSE(switchable.isOn) << "a blackout leaves the switch where it was";
   switchable.RestorePower();
