@@ -6,6 +6,7 @@
 
 #include "src/frontend/ui_fade.h"
 #include "src/kit/backpack.h"
+#include "src/kit/bombs.h"
 #include "src/kit/digital_camera.h"
 #include "src/kit/furniture.h"
 #include "src/kit/inventory_item.h"
@@ -337,6 +338,13 @@ void ZUL_RaycastManager::Dispatch(ZUL_InteractObject& target) {
     case interactType::Dropable: Send(object, messages_.interactDropable); break;
     case interactType::Interact: Send(object, messages_.interact); break;
     case interactType::Clock: ReadClock(object); break;
+    case interactType::NormalBomb:
+      if (const auto* bomb = object.GetComponent<ZUL_TimedBomb>(); bomb && !bomb->exploded && !bomb->activated)
+        Send(object, messages_.attiva);
+      break;
+    case interactType::ClockBomb:
+      if (const auto* bomb = object.GetComponent<ZUL_ClockBomb>(); bomb && !bomb->activated) Send(object, messages_.attiva);
+      break;
     case interactType::Backpack: TakeBackpack(target); break;
     default: break;
   }

@@ -2,6 +2,7 @@
 // is left alone but still heard), lamps that need power, the wall clock's time on the info
 // line, and a door dragged open on its hinge.
 
+#include "src/kit/bombs.h"
 #include "src/kit/furniture.h"
 #include "src/kit/power.h"
 #include "src/kit/raycast_manager.h"
@@ -150,6 +151,36 @@ TEST_F(RaycastFurniture, TheOtherKindsSendTheirMessage) {
     engine->Destroy(o);
     Frames(1);
   }
+}
+
+// Bombs are armed by Interact, unless armed (or, the timed one, blown) already.
+TEST_F(RaycastFurniture, ABombIsArmedOnceByInteract) {
+  GameObject& timed = MakeAimed("TimedBomb", interactType::NormalBomb);
+  auto& bomb = timed.AddComponent<ZUL_TimedBomb>();
+  bomb.timeToExplode = 60;
+  Frames(3);
+  Press("Interact");
+  EXPECT_TRUE(bomb.activated);
+  const float left = bomb.timeLeft;
+  Run(0.5f);
+  Press("Interact");
+  EXPECT_LT(bomb.timeLeft, left) << "armed once: the countdown goes on";
+  engine->Destroy(timed);
+  Frames(1);
+
+  GameObject& clock = MakeAimed("ClockBomb", interactType::ClockBomb);
+  auto& clockBomb = clock.AddComponent<ZUL_ClockBomb>();
+  clockBomb.timeToExplode = 60;
+  Light& armed = Make("ArmedLight", &clock).AddComponent<Light>();
+  armed.SetEnabled(false);
+  clockBomb.armed_light = &armed;
+  Frames(3);
+  clockBomb.activated = true;  // the player may not arm it now
+  Press("Interact");
+  EXPECT_FALSE(armed.enabled()) << "no arming while activated";
+  clockBomb.activated = false;
+  Press("Interact");
+  EXPECT_TRUE(armed.enabled());
 }
 
 // The porch door: its hinge left of the view, the door across it, dragged by holding Interact.
