@@ -2,7 +2,6 @@
 #include "src/clown/components.h"
 #include "src/clown/death_look.h"
 #include "src/clown/door_ai.h"
-#include "src/clown/dropable.h"
 #include "src/clown/final_attack.h"
 #include "src/clown/ray_of_sight.h"
 #include "src/clown/scary_clown_ai.h"
@@ -19,7 +18,6 @@ void RegisterClownComponents(ClassRegistry& registry) {
   registry.Register<ScaryClownAI>("ScaryClownAI");
   registry.Register<DeathLook>("DeathLook");
   registry.Register<DoorAI>("DoorAI");
-  registry.Register<Dropable>("Dropable");
 }
 
 }  // namespace gh

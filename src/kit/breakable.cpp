@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/kit/dropable.h"
 #include "src/kit/raycast_manager.h"
 #include "src/kit/world_helpers.h"
 #include "src/platform/physics.h"
@@ -22,21 +23,15 @@ void ZUL_Breakable::Reflect(ClassBuilder<ZUL_Breakable>& c) {
 }
 
 void ZUL_Breakable::Awake() {
-  crush_ = engine().registry().Intern("crushObject");
   BindDropable();
 }
 
-// The knock-over component lives above the kit: it is found by its class and reached by its
-// reflected strength and its "crushObject" message.
 void ZUL_Breakable::BindDropable() {
   if (dropable_) return;
-  const ClassInfo* cls = engine().registry().Find("Dropable");
-  Component* drop = cls ? gameObject().GetComponent(*cls) : nullptr;
+  Dropable* drop = gameObject().GetComponent<Dropable>();
   if (!drop) return;
   dropable_ = drop;
-  if (strength <= 0)
-    if (const FieldInfo* f = cls->FindField("strength"); f && f->address && f->type == TypeOf<float>())
-      strength = *static_cast<const float*>(f->address(cls->instance(drop)));
+  if (strength <= 0) strength = drop->strength;
 }
 
 void ZUL_Breakable::Start() {
@@ -125,7 +120,8 @@ void ZUL_Breakable::BreakNow(bool byCollision) {
 
   // The sound and the alert: a Dropable's crash is the break's.
   if (dropable_) {
-    if (!byCollision) engine().SendMessage(gameObject(), crush_, nullptr, MessageScope::Object, false);
+    if (!byCollision)
+      if (Dropable* drop = dropable_.get()) drop->crushObject();
   } else {
     if (AudioSource* s = audio_.get()) s->PlayOneShot(breakSound, breakVolume);
     if (alertOnBreak) ZUL_RaycastManager::AlertAllDueToSound(engine());

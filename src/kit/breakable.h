@@ -19,6 +19,8 @@
 
 namespace gh {
 
+class Dropable;
+
 class ZUL_Breakable : public Component {
  public:
   float health = 20;        // damage it takes before it breaks
@@ -52,8 +54,7 @@ class ZUL_Breakable : public Component {
   void BreakNow(bool byCollision);
   void Scatter(GameObject& piece, Vector3 center, Vector3 carried);
   void BindDropable();
-  Ref<Component> dropable_;  // a Dropable on the same object, bound when it wakes or starts
-  MessageId crush_ = -1;
+  Ref<Dropable> dropable_;  // a Dropable on the same object, bound when it wakes or starts
   Ref<AudioSource> audio_;
 };
 

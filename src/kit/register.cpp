@@ -5,6 +5,7 @@
 #include "src/kit/bombs.h"
 #include "src/kit/breakable.h"
 #include "src/kit/digital_camera.h"
+#include "src/kit/dropable.h"
 #include "src/kit/exploding_barrel.h"
 #include "src/kit/explosion.h"
 #include "src/kit/fire_weapon.h"
@@ -105,6 +106,7 @@ void RegisterKitComponents(ClassRegistry& registry) {
   registry.Register<ZUL_ClockBomb>("ZUL_ClockBomb");
   registry.Register<ZUL_TimedBomb>("ZUL_TimedBomb");
   registry.Register<ZUL_ExplodingBarrel>("ZUL_ExplodingBarrel");
+  registry.Register<Dropable>("Dropable");
   registry.Register<ZUL_Breakable>("ZUL_Breakable");
   registry.Register<ZUL_LightFlicker>("ZUL_LightFlicker");
   registry.Register<ZUL_SwitchableLamp>("ZUL_SwitchableLamp");

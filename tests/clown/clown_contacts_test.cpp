@@ -3,7 +3,7 @@
 // itself.
 
 #include "src/clown/door_ai.h"
-#include "src/clown/dropable.h"
+#include "src/kit/dropable.h"
 #include "src/kit/normal_door.h"
 #include "src/kit/raycast_manager.h"
 #include "tests/clown/clown_world.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/clown/dropable.h"
+#include "src/kit/dropable.h"
 #include "src/kit/breakable.h"
 #include "tests/kit/world_fixture.h"
 

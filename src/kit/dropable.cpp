@@ -1,4 +1,4 @@
-#include "src/clown/dropable.h"
+#include "src/kit/dropable.h"
 
 #include "src/common/format.h"
 #include "src/kit/interact_object.h"
