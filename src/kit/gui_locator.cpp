@@ -37,6 +37,7 @@ void ZUL_GUILocator::GetPlayer() {
 void ZUL_GUILocator::Awake() {
   myRectTransform = gameObject().GetComponent<RectTransform>();
   image_ = gameObject().GetComponent<Image>();
+  group_ = gameObject().GetComponent<CanvasGroup>();
   ui_ = engine().services().ui;
   GetPlayer();
 }
@@ -61,13 +62,19 @@ void ZUL_GUILocator::Update() {
   const float height = ui_ ? static_cast<float>(ui_->screenHeight()) : 0.0f;
   const Vector3 p = WorldToScreenPoint(*cam, targetPos + offset, width, height);
 
+  const bool shown = distance <= DistanceToShow && !modes::ExaminingObject;
+  // Opacity grows with depth up to threshold; behind the camera the marker is clear.
+  const float depthAlpha = threshold > 0 ? mathf::Clamp01(p.z / threshold) : (p.z > 0 ? 1.0f : 0.0f);
   Image* image = image_.get();
   if (image) {
-    image->SetEnabled(distance <= DistanceToShow && !modes::ExaminingObject);
-    // Opacity grows with depth up to threshold; behind the camera the marker is clear.
+    image->SetEnabled(shown);
     alpha = image->color;
-    alpha.a = threshold > 0 ? mathf::Clamp01(p.z / threshold) : (p.z > 0 ? 1.0f : 0.0f);
+    alpha.a = depthAlpha;
     image->color = alpha;
+  }
+  if (CanvasGroup* group = group_.get()) {
+    const float a = shown ? depthAlpha : 0.0f;
+    if (group->alpha() != a) group->SetAlpha(a);
   }
 
   Vector2 at{p.x, p.y};

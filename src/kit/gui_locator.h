@@ -1,7 +1,8 @@
 #pragma once
 // A screen marker that follows an interactable object: it sits over the object's position on
 // screen, fades in with depth, shows only within DistanceToShow of the camera and not while an
-// object is examined, and goes away with its object.
+// object is examined, and goes away with its object. A canvas group on the marker's own object
+// follows the same rule, so a marker with a label (a code read off a display) hides as a whole.
 //
 // The marker is a rectangle of a screen-filling parent (the HUD canvas or a panel that fills
 // it), so a point on the screen maps to its anchored position by the canvas's scale alone.
@@ -12,6 +13,7 @@
 namespace gh {
 
 class Canvas;
+class CanvasGroup;
 class Image;
 class Interface;
 class RectTransform;
@@ -46,6 +48,7 @@ class ZUL_GUILocator : public Component {
   float distance = 0;
   Vector2 clampBorderSize{0, 0};
   Ref<Image> image_;
+  Ref<CanvasGroup> group_;
   Ref<Canvas> canvas_;
   Interface* ui_ = nullptr;
   Vector2 screenPoint_{0, 0};

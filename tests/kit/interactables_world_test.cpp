@@ -183,6 +183,34 @@ TEST_F(InteractablesLocatorTest, ShownOnlyWithinDistanceToShowAndNotWhileExamini
   }
 }
 
+// A marker with a canvas group hides as a whole, its labels too: beyond DistanceToShow, while
+// examining, and behind the camera (where the projection would mirror it onto the screen).
+TEST_F(InteractablesLocatorTest, AMarkersCanvasGroupHidesItsLabelsWithIt) {
+  auto& group = Obj("Canvas/RadioMarker").AddComponent<CanvasGroup>();
+  marker->Awake();  // binds the group, as a marker made with one does
+  marker->threshold = 1;
+  struct Case {
+    Vector3 target;
+    bool examining;
+    float alpha;
+  } cases[] = {
+      {{0, 1.6f, -1}, false, 1},     // 3 ahead: in full
+      {{0, 1.6f, -3.5f}, false, 0.5f},  // half a unit ahead: half faded by depth
+      {{0, 1.6f, 1}, false, 0},      // 5 ahead: too far
+      {{0, 1.6f, -1}, true, 0},      // examining
+      {{0, 1.6f, -6}, false, 0},     // 2 behind the camera
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target.z);
+    modes::ExaminingObject = c.examining;
+    marker->offset = Vector3::zero();
+    Place(Obj("Radio"), c.target);
+    Frames(1);
+    EXPECT_NEAR(group.alpha(), c.alpha, 1e-4f);
+  }
+  modes::ExaminingObject = false;
+}
+
 TEST_F(InteractablesLocatorTest, AMarkerGoesWithItsTargetAndFollowsANewCamera) {
   // A new player brings a new main camera; "GetPlayer" hands it to the marker.
   engine->Destroy(Obj("ViewCamera"));
