@@ -98,8 +98,14 @@ void ZUL_DigitalCamera::ReportMissingContent() {
 }
 
 void ZUL_DigitalCamera::CameraUse(bool use) {
-  if (use) TakeCamera = true;
-  else PutOutCamera = true;
+  if (use) {
+    // Raised from the inventory: the player owns the camera, so its button and its night
+    // vision's charge work from now on.
+    HasCamera = true;
+    TakeCamera = true;
+  } else {
+    PutOutCamera = true;
+  }
 }
 
 bool ZUL_DigitalCamera::Blocked() const { return modes::PlayerInputHeld(); }

@@ -241,6 +241,20 @@ TEST_F(CameraTest, NightVisionShowsWhileUpDrainsAndRechargesWhileOff) {
   EXPECT_NEAR(camera->nv_Life, 100, 10 * test::kFrame) << "capped at the ceiling (before the frame's gain)";
 }
 
+// The camera item used from the inventory raises the camera: from then on the player owns it,
+// so its button works and its night vision runs on its charge.
+TEST_F(CameraTest, RaisedFromTheInventoryTheCameraIsThePlayers) {
+  camera->HasCamera = false;
+  Raise();
+  EXPECT_TRUE(camera->HasCamera);
+  Press("NightMode");
+  Run(1.0f);
+  EXPECT_LT(camera->nv_Life, 85);
+  Press("DigitalCamera");
+  Run(2.6f);
+  EXPECT_FALSE(camera->UsingCamera);
+}
+
 TEST_F(CameraTest, LoweringHidesNightVisionAndRaisingShowsItAgain) {
   Raise();
   Press("NightMode");
