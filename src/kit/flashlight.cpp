@@ -4,10 +4,12 @@
 
 #include "src/frontend/ui_fade.h"
 #include "src/kit/item_helpers.h"
+#include "src/kit/light_flicker.h"
 #include "src/kit/usable_item_id.h"
 #include "src/movement/first_person_controller.h"
 #include "src/platform/physics.h"
 #include "src/shared/game_modes.h"
+#include "src/shared/gui_references.h"
 
 namespace gh {
 
@@ -45,13 +47,6 @@ Ref<Image> ImageOf(Engine& engine, std::string_view name) {
 void Show(const Ref<Image>& image, bool shown) {
   if (Image* i = image.get()) i->SetEnabled(shown);
 }
-
-// The light's own flicker (a world-systems component), found by its class so the flashlight
-// works whether or not a scene gives the light one.
-void EnableFlicker(const ClassInfo* flickerClass, Light* light, bool on) {
-  if (!light || !flickerClass) return;
-  if (Component* flicker = light->gameObject().GetComponent(*flickerClass)) flicker->SetEnabled(on);
-}
 }  // namespace
 
 void ZUL_Flashlight::Start() {
@@ -70,7 +65,7 @@ void ZUL_Flashlight::Start() {
   UndrawLenght = ClipSeconds(engine(), Animations.arms, Animations.anim_Undraw);
   if (Light* l = lightSource.get()) baseIntensity = l->intensity;
   usableitemscript = gameObject().GetComponent<ZUL_UsableItemId>();
-  flickerClass_ = engine().registry().Find("ZUL_LightFlicker");
+  flicker_ = lightSource ? lightSource->gameObject().GetComponent<ZUL_LightFlicker>() : nullptr;
   fade_ = FlashlightUI ? FlashlightUI->GetComponent<ZUL_UIFade>() : nullptr;
   icon_ = BatteryIcon ? BatteryIcon->GetComponent<Image>() : nullptr;
   mover_ = Player ? Player->GetComponent<FirstPersonController>() : nullptr;
@@ -80,7 +75,28 @@ void ZUL_Flashlight::Start() {
   if (!Animations.state_Draw) {
     HideArms();
     if (Light* l = lightSource.get()) l->SetEnabled(false);
+    SetFlicker(false);
   }
+  ReportMissingContent();
+}
+
+// What the content must give the flashlight; one line names every part that is missing. The
+// flashlight still takes out and puts away without them.
+void ZUL_Flashlight::ReportMissingContent() {
+  MissingParts parts;
+  parts.Need(static_cast<bool>(lightSource), "lightSource");
+  // A scene without a HUD (a test room) has no battery display; a HUD must have all of it.
+  if (engine().FindObjectOfType<ZUL_GUIReferences>(true)) {
+    parts.Need(static_cast<bool>(FlashlightUI), "FlashlightUI (\"BatteryCounter\")");
+    parts.Need(static_cast<bool>(fade_), "FlashlightUI's ZUL_UIFade");
+    parts.Need(static_cast<bool>(icon_), "BatteryIcon (\"BatteryIcon\")");
+    parts.Need(static_cast<bool>(_20percent), "_20percent (\"20%\")");
+    parts.Need(static_cast<bool>(_40percent), "_40percent (\"40%\")");
+    parts.Need(static_cast<bool>(_60percent), "_60percent (\"60%\")");
+    parts.Need(static_cast<bool>(_80percent), "_80percent (\"80%\")");
+    parts.Need(static_cast<bool>(_100percent), "_100percent (\"100%\")");
+  }
+  parts.Report(engine(), "Flashlight", gameObject());
 }
 
 void ZUL_Flashlight::Update() {
@@ -88,7 +104,7 @@ void ZUL_Flashlight::Update() {
   Light* light = lightSource.get();
   if (ZUL_UsableItemId* id = usableitemscript.get()) id->itemActive = usingFlashlight;
   if (usingFlashlight) {
-    if (useFlickering) EnableFlicker(flickerClass_, light, c > 25);
+    if (useFlickering) SetFlicker(c > 25);
     ShowBars(c);
   }
   isSwitching = Animations.state_Draw || Animations.state_Undraw;
@@ -97,10 +113,9 @@ void ZUL_Flashlight::Update() {
   if (light && light->enabled()) {
     if (c < maxHealth * 0.25f) {
       const float t = static_cast<float>(engine().time().time);
-      light->intensity = 0.5f * std::cos(2 * mathf::kPi * t / duration) + baseIntensity +
-                         engine().random().Range(0.1f, 1.0f);
+      SetLevel(0.5f * std::cos(2 * mathf::kPi * t / duration) + baseIntensity + engine().random().Range(0.1f, 1.0f));
     } else {
-      light->intensity = baseIntensity;  // a recharged battery steadies the light again
+      SetLevel(baseIntensity);  // a recharged battery steadies the light again
     }
   }
   if (light) {
@@ -206,6 +221,23 @@ void ZUL_Flashlight::ShowArms() { gh::ShowArms(Animations.arms, gameObject(), tr
 
 void ZUL_Flashlight::HideArms() { gh::ShowArms(Animations.arms, gameObject(), false); }
 
-void ZUL_Flashlight::SetFlicker(bool on) { EnableFlicker(flickerClass_, lightSource.get(), on); }
+// The light's own flicker runs exactly while `on`: started from the steady level, and put
+// back to it when it stops.
+void ZUL_Flashlight::SetFlicker(bool on) {
+  ZUL_LightFlicker* flicker = flicker_.get();
+  if (!flicker || flicker->enabled() == on) return;
+  if (on) {
+    SetLevel(baseIntensity);
+    flicker->StartFlicker();
+  } else {
+    flicker->SetEnabled(false);
+  }
+}
+
+// The light's level: the flicker's steady level while it flickers, else the light's own.
+void ZUL_Flashlight::SetLevel(float intensity) {
+  if (ZUL_LightFlicker* flicker = flicker_.get(); flicker && flicker->IsFlickering()) flicker->SetBaseIntensity(intensity);
+  else if (Light* l = lightSource.get()) l->intensity = intensity;
+}
 
 }  // namespace gh

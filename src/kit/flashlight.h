@@ -17,6 +17,7 @@
 namespace gh {
 
 class ZUL_UsableItemId;
+class ZUL_LightFlicker;
 class ZUL_UIFade;
 class FirstPersonController;
 
@@ -68,7 +69,9 @@ class ZUL_Flashlight : public HandheldItem {
   Sequence PutdownSteps();
   Sequence UndrawEnd();
   void SetFlicker(bool on);
+  void SetLevel(float intensity);
   void ShowBars(float charge);
+  void ReportMissingContent();
   void ArmFlags();
   void PlayArms();
 
@@ -83,7 +86,7 @@ class ZUL_Flashlight : public HandheldItem {
   Ref<Image> _20percent, _40percent, _60percent, _80percent, _100percent;
   SequenceHandle switchRun;
   SequenceHandle undrawEndRun;
-  const ClassInfo* flickerClass_ = nullptr;  // the light's own flicker, when the game has one
+  Ref<ZUL_LightFlicker> flicker_;  // the light's own flicker, when its object has one
   Ref<ZUL_UIFade> fade_;  // on FlashlightUI
   Ref<Image> icon_;       // on BatteryIcon
   Ref<FirstPersonController> mover_;  // on Player: the arms follow its walking and running

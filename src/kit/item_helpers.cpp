@@ -104,6 +104,17 @@ bool CastPastShooter(Physics& physics, Vector3 origin, Vector3 direction, float 
   return false;
 }
 
+void MissingParts::Need(bool present, std::string_view field) {
+  if (present) return;
+  if (!missing_.empty()) missing_ += ", ";
+  missing_ += field;
+}
+
+void MissingParts::Report(Engine& engine, std::string_view kind, const GameObject& object) const {
+  if (missing_.empty()) return;
+  engine.LogError(std::string(kind) + " '" + object.name() + "': missing " + missing_);
+}
+
 void PlayOn(const Ref<AudioSource>& source, const ResourceRef& clip, float volume) {
   if (AudioSource* s = source.get(); s && clip) s->PlayOneShot(clip, volume);
 }

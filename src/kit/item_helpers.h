@@ -2,6 +2,7 @@
 // Small helpers the hand-held items share: clip lengths, the kit's input silence, the aim line
 // and surface-tag lookups.
 
+#include <string>
 #include <string_view>
 
 #include "src/platform/animation.h"
@@ -59,6 +60,18 @@ bool SendDamage(GameObject& target, MessageId applyDamage, float amount);
 // capsule and items), using `scratch` for the cast. False when nothing else is hit.
 bool CastPastShooter(Physics& physics, Vector3 origin, Vector3 direction, float range, int layerMask,
                      const GameObject* shooter, std::span<RaycastHit> scratch, RaycastHit& out);
+
+// The parts an item's content must give it, gathered at its start and reported as one load
+// error that names the object and every missing field.
+class MissingParts {
+ public:
+  void Need(bool present, std::string_view field);
+  // "<kind> '<object>': missing a, b"; nothing when no part is missing.
+  void Report(Engine& engine, std::string_view kind, const GameObject& object) const;
+
+ private:
+  std::string missing_;
+};
 
 // One-shot on a source at a volume; nothing without a source or clip.
 void PlayOn(const Ref<AudioSource>& source, const ResourceRef& clip, float volume = 1);

@@ -311,6 +311,7 @@ TEST_F(InteractablesWorldTest, TheZoneBreaksOnlyACameraThatIsUpAndWhole) {
     bool using_, broken, breaks;
   } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
   auto& camera = Get<ZUL_DigitalCamera>("Player");
+  camera.SetEnabled(false);  // the zone's request stays where it left it (the camera serves it)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.using_ * 2 + c.broken);
     Place(Obj("Player"), Vector3(0, 0, -8));

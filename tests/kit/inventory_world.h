@@ -54,7 +54,9 @@ inline constexpr std::string_view kInventoryWorld = R"({ "objects": [
         "children": [
           { "name": "Flashlight", "id": "flashlight",
             "components": [ { "type": "ZUL_UsableItemId", "fields": { "itemType": "Flashlight" } },
-                            { "type": "ZUL_Flashlight", "fields": { "currentHealth": 50, "maxHealth": 100 } } ] },
+                            { "type": "Light", "fields": { "type": "Spot", "enabled": false } },
+                            { "type": "ZUL_Flashlight", "fields": { "currentHealth": 50, "maxHealth": 100,
+                                "lightSource": { "ref": "flashlight", "component": "Light" } } } ] },
           { "name": "Shotgun", "id": "shotgun",
             "components": [ { "type": "ZUL_UsableItemId", "fields": { "itemType": "Shotgun" } },
                             { "type": "ZUL_PumpShotgun" } ] },

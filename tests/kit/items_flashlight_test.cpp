@@ -5,6 +5,7 @@
 
 #include "src/frontend/ui_fade.h"
 #include "src/kit/flashlight.h"
+#include "src/kit/light_flicker.h"
 #include "src/kit/usable_item_id.h"
 #include "tests/game_fixture.h"
 
@@ -41,7 +42,7 @@ constexpr const char* kScene = R"({ "objects": [
 class ItemsFlashlightTest : public test::GameTest {
  protected:
   void SetUp() override {
-    BuildScene(kScene);
+    BuildScene(Scene());
     Frames(1);
     light = engine->FindObjectOfType<ZUL_Flashlight>();
     ASSERT_NE(light, nullptr);
@@ -49,6 +50,7 @@ class ItemsFlashlightTest : public test::GameTest {
     beam = engine->FindPath("Player/Flashlight/Arms/Beam")->GetComponent<Light>();
     id = light->gameObject().GetComponent<ZUL_UsableItemId>();
   }
+  virtual std::string Scene() { return kScene; }
   void TakeOut() {
     light->DrawFlashlight();
     Run(0.6f);
@@ -139,7 +141,8 @@ TEST_F(ItemsFlashlightTest, BarsAndIconByCharge) {
     bool red;
   };
   const Case cases[] = {{0, 0, true},   {10, 1, true},   {19.9f, 1, true}, {20, 1, false}, {20.5f, 2, false},
-                        {40, 2, false}, {60, 3, false},  {80, 4, false},   {80.5f, 5, false}, {100, 5, false}};
+                        {40, 2, false}, {60, 3, false},  {80, 4, false},   {80.5f, 5, false}, {100, 5, false},
+                        {0.05f, 1, true}, {40.5f, 3, false}, {60.5f, 4, false}, {79.9f, 4, false}};
   for (const Case& c : cases) {
     light->currentHealth = c.charge;
     Frames(1);
@@ -165,6 +168,117 @@ TEST_F(ItemsFlashlightTest, LowChargeFlickersAndARechargeSteadiesTheLight) {
   EXPECT_FLOAT_EQ(beam->intensity, 1.5f);
   Frames(1);
   EXPECT_NEAR(beam->color.r, 0.9f, 1e-4f) << "the colour follows the charge one frame late";
+}
+
+// The light's colour is the charge's share of the full charge, one frame late.
+TEST_F(ItemsFlashlightTest, TheLightDimsWithTheChargeToBlackWhenEmpty) {
+  TakeOut();
+  light->decreaseSpeed = 0;
+  const float charges[] = {100, 50, 10, 0};
+  for (float charge : charges) {
+    light->currentHealth = charge;
+    Frames(2);
+    EXPECT_NEAR(beam->color.r, charge / 100, 1e-4f) << charge;
+    EXPECT_NEAR(beam->color.a, charge / 100, 1e-4f) << charge;
+  }
+}
+
+TEST_F(ItemsFlashlightTest, AFullDrainEndsDarkWithNoBarsAndStaysAtZero) {
+  TakeOut();
+  light->decreaseSpeed = 100;
+  Run(1.2f);
+  EXPECT_FLOAT_EQ(light->currentHealth, 0);
+  Frames(2);
+  EXPECT_EQ(beam->color, Color(0, 0, 0, 0));
+  EXPECT_EQ(Bars(), 0);
+  EXPECT_EQ(IconColor(), Color(1, 0, 0, 1));
+  EXPECT_TRUE(beam->enabled()) << "an empty flashlight stays switched on, only dark";
+  Run(1.0f);
+  EXPECT_FLOAT_EQ(light->currentHealth, 0);
+}
+
+TEST_F(ItemsFlashlightTest, PutAwayTheDisplayFadesOutAndItsBarsStay) {
+  TakeOut();
+  light->decreaseSpeed = 0;
+  light->currentHealth = 90;
+  Run(1.0f);
+  auto* group = engine->FindPath("HUD/BatteryCounter")->GetComponent<CanvasGroup>();
+  EXPECT_GT(group->alpha(), 0.9f);
+  light->PutdownFlashlight();
+  Run(2.0f);
+  light->currentHealth = 10;
+  Run(1.0f);
+  EXPECT_LT(group->alpha(), 0.1f);
+  EXPECT_EQ(Bars(), 5) << "no longer updated while put away";
+}
+
+// The light's own flicker (useFlickering) runs exactly while the charge is above 25; the
+// low-charge flicker takes over below a quarter of the full charge.
+class FlashlightFlickerTest : public ItemsFlashlightTest {
+ protected:
+  std::string Scene() override {
+    std::string scene = kScene;
+    const std::string beam = R"({ "type": "Light", "fields": { "type": "Spot", "intensity": 1.5 } })";
+    scene.replace(scene.find(beam), beam.size(), beam + R"(, { "type": "ZUL_LightFlicker", "fields": { "enabled": false } })");
+    const std::string charge = R"("currentHealth": 100,)";
+    scene.replace(scene.find(charge), charge.size(), charge + R"( "useFlickering": true,)");
+    return scene;
+  }
+};
+
+TEST_F(FlashlightFlickerTest, TheLightsOwnFlickerRunsAboveAQuarterCharge) {
+  auto* flicker = engine->FindPath("Player/Flashlight/Arms/Beam")->GetComponent<ZUL_LightFlicker>();
+  ASSERT_NE(flicker, nullptr);
+  EXPECT_FALSE(flicker->enabled()) << "put away";
+  TakeOut();
+  light->decreaseSpeed = 0;
+  struct Case {
+    float charge;
+    bool flickers;
+  } cases[] = {{100, true}, {25.5f, true}, {25, false}, {24, false}, {26, true}};
+  for (const Case& c : cases) {
+    light->currentHealth = c.charge;
+    Frames(2);
+    EXPECT_EQ(flicker->enabled(), c.flickers) << c.charge;
+    EXPECT_EQ(flicker->IsFlickering(), c.flickers) << c.charge;
+  }
+  light->currentHealth = 90;
+  Frames(2);
+  light->PutdownFlashlight();
+  Run(1.5f);
+  EXPECT_FALSE(flicker->enabled());
+  EXPECT_FLOAT_EQ(beam->intensity, 1.5f) << "the steady level is back";
+}
+
+// Bad content: a flashlight without its light or battery display says so once and still works.
+class FlashlightContent : public test::GameTest {};
+
+TEST_F(FlashlightContent, AFlashlightWithoutItsLightOrBarsReportsItOnceAndStillTakesOut) {
+  std::string scene = kScene;
+  const std::string light = R"("lightSource": { "ref": "light", "component": "Light" })";
+  scene.replace(scene.find(light), light.size(), R"("batteryRechargeValue": 20)");
+  const std::string bar = R"({ "name": "40%", "components": [ { "type": "Image" } ] },)";
+  scene.erase(scene.find(bar), bar.size());
+  const std::string hud = R"({ "type": "Canvas" } ])";
+  scene.replace(scene.find(hud), hud.size(), R"({ "type": "Canvas" }, { "type": "ZUL_GUIReferences" } ])");
+  BuildScene(scene);
+  Frames(2);
+  ASSERT_EQ(Errors().size(), 1u);
+  const std::string e = Errors()[0];
+  EXPECT_NE(e.find("'Flashlight'"), std::string::npos) << e;
+  EXPECT_NE(e.find("lightSource"), std::string::npos) << e;
+  EXPECT_NE(e.find("\"40%\""), std::string::npos) << e;
+  EXPECT_EQ(e.find("\"20%\""), std::string::npos) << e;
+  auto* flashlight = engine->FindObjectOfType<ZUL_Flashlight>();
+  GameObject* arms = engine->FindPath("Player/Flashlight/Arms");
+  flashlight->DrawFlashlight();
+  Run(0.6f);
+  EXPECT_TRUE(flashlight->usingFlashlight);
+  EXPECT_TRUE(arms->activeSelf());
+  flashlight->PutdownFlashlight();
+  Run(1.5f);
+  EXPECT_FALSE(arms->activeSelf());
+  EXPECT_EQ(Errors().size(), 1u);
 }
 
 }  // namespace
