@@ -218,8 +218,8 @@ class FlashlightFlickerTest : public ItemsFlashlightTest {
  protected:
   std::string Scene() override {
     std::string scene = kScene;
-    const std::string beam = R"({ "type": "Light", "fields": { "type": "Spot", "intensity": 1.5 } })";
-    scene.replace(scene.find(beam), beam.size(), beam + R"(, { "type": "ZUL_LightFlicker", "fields": { "enabled": false } })");
+    const std::string spot = R"({ "type": "Light", "fields": { "type": "Spot", "intensity": 1.5 } })";
+    scene.replace(scene.find(spot), spot.size(), spot + R"(, { "type": "ZUL_LightFlicker", "fields": { "enabled": false } })");
     const std::string charge = R"("currentHealth": 100,)";
     scene.replace(scene.find(charge), charge.size(), charge + R"( "useFlickering": true,)");
     return scene;
