@@ -1,5 +1,7 @@
 #include "src/clown/scary_clown_ai.h"
 
+#include <utility>
+
 #include "src/clown/chain_saw.h"
 #include "src/clown/door_ai.h"
 #include "src/clown/final_attack.h"
@@ -440,11 +442,12 @@ void ScaryClownAI::SetFinalAttack() {
 
 // --- Errands ---------------------------------------------------------------------------------
 
-void ScaryClownAI::SendOnErrand(Ref<GameObject> destination, std::string_view field) {
+void ScaryClownAI::SendOnErrand(Ref<GameObject> destination, std::string_view field, bool& reported) {
   GameObject* d = destination.get();
   if (!d) {
     // Without a destination the clown keeps what it was doing rather than stand for good.
-    engine().LogError("Clown '" + gameObject().name() + "': no errand destination (" + std::string(field) + ")");
+    if (!std::exchange(reported, true))
+      engine().LogError("Clown '" + gameObject().name() + "': no errand destination (" + std::string(field) + ")");
     return;
   }
   if (poisoned_) return;  // nothing sends a poisoned clown anywhere
@@ -463,8 +466,8 @@ void ScaryClownAI::SendOnErrand(Ref<GameObject> destination, std::string_view fi
   AllRandomMovementsAllowed = false;
 }
 
-void ScaryClownAI::GoAndPlayWithTrain() { SendOnErrand(TrainDestination, "TrainDestination"); }
-void ScaryClownAI::GoAndTakeInhaller() { SendOnErrand(InhallerDestination, "InhallerDestination"); }
+void ScaryClownAI::GoAndPlayWithTrain() { SendOnErrand(TrainDestination, "TrainDestination", reportedNoTrain_); }
+void ScaryClownAI::GoAndTakeInhaller() { SendOnErrand(InhallerDestination, "InhallerDestination", reportedNoInhaler_); }
 
 void ScaryClownAI::GiveUpErrand() {
   engine().LogWarning("Clown '" + gameObject().name() + "': cannot reach its errand at " +

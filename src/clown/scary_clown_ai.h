@@ -127,7 +127,7 @@ class ScaryClownAI : public Component {
 
  private:
   void Steer(Vector3 destination, float speed, float angularSpeed);
-  void SendOnErrand(Ref<GameObject> destination, std::string_view field);
+  void SendOnErrand(Ref<GameObject> destination, std::string_view field, bool& reported);
   // An errand the navigation mesh cannot reach ends: the clown is back to normal and wanders.
   void GiveUpErrand();
   void SetAnimatorBool(int id, bool value);
@@ -138,6 +138,8 @@ class ScaryClownAI : public Component {
   bool onErrand_ = false;    // sent on an errand and not yet back to normal
   bool poisoned_ = false;    // took the poisoned inhaler: final for the day
   bool steerPlanned_ = true;  // the last steering found a whole path to its destination
+  bool reportedNoTrain_ = false;    // a missing destination is reported once
+  bool reportedNoInhaler_ = false;
 };
 
 }  // namespace gh
