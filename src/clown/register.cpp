@@ -2,6 +2,7 @@
 #include "src/clown/components.h"
 #include "src/clown/death_look.h"
 #include "src/clown/door_ai.h"
+#include "src/clown/errands.h"
 #include "src/clown/final_attack.h"
 #include "src/clown/ray_of_sight.h"
 #include "src/clown/scary_clown_ai.h"
@@ -18,6 +19,9 @@ void RegisterClownComponents(ClassRegistry& registry) {
   registry.Register<ScaryClownAI>("ScaryClownAI");
   registry.Register<DeathLook>("DeathLook");
   registry.Register<DoorAI>("DoorAI");
+  registry.Register<UponTrainCompletion>("UponTrainCompletion");
+  registry.Register<UponTrainCompletionEnd>("UponTrainCompletionEnd");
+  registry.Register<UponFinalInhallerPlaced>("UponFinalInhallerPlaced");
 }
 
 }  // namespace gh

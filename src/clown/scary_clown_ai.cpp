@@ -1,5 +1,7 @@
 #include "src/clown/scary_clown_ai.h"
 
+#include <utility>
+
 #include "src/clown/chain_saw.h"
 #include "src/clown/door_ai.h"
 #include "src/clown/final_attack.h"
@@ -199,6 +201,10 @@ void ScaryClownAI::Update() {
   }
 
   if (StartWalkTowardsPlayer) StartFollowPlayer();
+
+  // Steered this frame toward an errand it cannot reach: standing at the end of a partial path
+  // would never meet the errand's trigger.
+  if (onErrand_ && !poisoned_ && agent && !AllMovementsPaused && MoveToGO && !steerPlanned_) GiveUpErrand();
 }
 
 // The audio sources this controller added end with it.
@@ -212,7 +218,7 @@ void ScaryClownAI::OnDestroy() {
 void ScaryClownAI::Steer(Vector3 destination, float speed, float angularSpeed) {
   NavMeshAgent* agent = Agent.get();
   if (!agent) return;
-  agent->SetDestination(destination);
+  steerPlanned_ = agent->SetDestination(destination) && agent->pathStatus() == NavPathStatus::Complete;
   agent->speed = speed;
   agent->angularSpeed = angularSpeed;
 }
@@ -402,6 +408,7 @@ void ScaryClownAI::Alert() {
 }
 
 void ScaryClownAI::GetBackToNormalToFollowAttack() {
+  onErrand_ = false;
   isAllowedPlayerFollowAttack = true;
   if (FinalAttack* attack = Attack.get())
     if (ChainSaw* saw = attack->Saw.get()) saw->ReEnable();
@@ -435,9 +442,17 @@ void ScaryClownAI::SetFinalAttack() {
 
 // --- Errands ---------------------------------------------------------------------------------
 
-void ScaryClownAI::SendOnErrand(Ref<GameObject> destination) {
+void ScaryClownAI::SendOnErrand(Ref<GameObject> destination, std::string_view field, bool& reported) {
   GameObject* d = destination.get();
-  if (!d) return;
+  if (!d) {
+    // Without a destination the clown keeps what it was doing rather than stand for good.
+    if (!std::exchange(reported, true))
+      engine().LogError("Clown '" + gameObject().name() + "': no errand destination (" + std::string(field) + ")");
+    return;
+  }
+  if (poisoned_) return;  // nothing sends a poisoned clown anywhere
+  onErrand_ = true;
+  steerPlanned_ = true;
   MoveToGO = &d->transform();
   if (NavMeshAgent* agent = Agent.get()) agent->stoppingDistance = kErrandStop;
   MoveToDestination = d->transform().position();
@@ -451,10 +466,18 @@ void ScaryClownAI::SendOnErrand(Ref<GameObject> destination) {
   AllRandomMovementsAllowed = false;
 }
 
-void ScaryClownAI::GoAndPlayWithTrain() { SendOnErrand(TrainDestination); }
-void ScaryClownAI::GoAndTakeInhaller() { SendOnErrand(InhallerDestination); }
+void ScaryClownAI::GoAndPlayWithTrain() { SendOnErrand(TrainDestination, "TrainDestination", reportedNoTrain_); }
+void ScaryClownAI::GoAndTakeInhaller() { SendOnErrand(InhallerDestination, "InhallerDestination", reportedNoInhaler_); }
+
+void ScaryClownAI::GiveUpErrand() {
+  engine().LogWarning("Clown '" + gameObject().name() + "': cannot reach its errand at " +
+                      MoveToGO->gameObject().name() + "; back to normal");
+  GetBackToNormalToFollowAttack();
+  GetBackToFarthestStartPoint();
+}
 
 void ScaryClownAI::TakePoisenedInhaller() {
+  poisoned_ = true;
   SetAnimatorBool(takingInhallerParam_, true);
   Invoke("PLayDeathSound", kDeathSoundDelay);
   Invoke("EnableInhallerInHand", kInhalerInHandDelay);

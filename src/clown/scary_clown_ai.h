@@ -108,6 +108,8 @@ class ScaryClownAI : public Component {
   void TakePoisenedInhaller();
   void EnableInhallerInHand();  // timed call
   void PLayDeathSound();        // timed call
+  bool isOnErrand() const { return onErrand_; }
+  bool isPoisoned() const { return poisoned_; }
 
   // --- Doors ---------------------------------------------------------------------------------
   void DoorOpenedSuccesssfully();  // timed call
@@ -125,12 +127,19 @@ class ScaryClownAI : public Component {
 
  private:
   void Steer(Vector3 destination, float speed, float angularSpeed);
-  void SendOnErrand(Ref<GameObject> destination);
+  void SendOnErrand(Ref<GameObject> destination, std::string_view field, bool& reported);
+  // An errand the navigation mesh cannot reach ends: the clown is back to normal and wanders.
+  void GiveUpErrand();
   void SetAnimatorBool(int id, bool value);
 
   int speedParam_ = -1;  // animator parameter ids, looked up once
   int lookArroundParam_ = -1;
   int takingInhallerParam_ = -1;
+  bool onErrand_ = false;    // sent on an errand and not yet back to normal
+  bool poisoned_ = false;    // took the poisoned inhaler: final for the day
+  bool steerPlanned_ = true;  // the last steering found a whole path to its destination
+  bool reportedNoTrain_ = false;    // a missing destination is reported once
+  bool reportedNoInhaler_ = false;
 };
 
 }  // namespace gh

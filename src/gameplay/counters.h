@@ -9,10 +9,11 @@
 
 #include "src/platform/engine.h"
 #include "src/platform/ui_components.h"
+#include "src/shared/countdown.h"
 
 namespace gh {
 
-class EnableOnCounterOnEnable : public Component {
+class EnableOnCounterOnEnable : public Component, public Countdown {
  public:
   Ref<gh::Text> Display;
   std::string SupportingTextPre;
@@ -26,7 +27,7 @@ class EnableOnCounterOnEnable : public Component {
   void CounterIncrement();
   void Completed();
   void ForceComplete();
-  int GetTimeRemaining() const { return Time_S - CurrentCounter; }
+  int GetTimeRemaining() const override { return Time_S - CurrentCounter; }
   void SetText();
 
   void OnEnable() override;

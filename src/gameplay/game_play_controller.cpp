@@ -7,6 +7,7 @@
 #include "src/common/format.h"
 #include "src/frontend/ui_fade.h"
 #include "src/gameplay/gameplay_screens_handler.h"
+#include "src/kit/item_helpers.h"
 #include "src/monetisation/ad_initializer.h"
 #include "src/platform/ui_components.h"
 #include "src/shared/player_health.h"
@@ -46,7 +47,16 @@ void GamePlayController::Awake() {
   StartNextDay();
 }
 
-void GamePlayController::Start() { engine().Log("Gameplay Controller Start"); }
+void GamePlayController::Start() {
+  engine().Log("Gameplay Controller Start");
+  // Every day's clown gets these: without them an errand would have nowhere to go and the
+  // final key no door to open.
+  MissingParts missing;
+  missing.Need(static_cast<bool>(TrainDestination), "TrainDestination");
+  missing.Need(static_cast<bool>(InhallerDestination), "InhallerDestination");
+  missing.Need(static_cast<bool>(MainDoor), "MainDoor");
+  missing.Report(engine(), "GamePlayController", gameObject());
+}
 
 const TemplateRef& GamePlayController::ClownTemplateFor(int storedDifficulty) const {
   switch (storedDifficulty) {

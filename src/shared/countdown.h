@@ -1,0 +1,14 @@
+#pragma once
+// A running countdown as other folders see it: the errands wait for the train's countdown
+// without including the scene sequencers that own it.
+
+namespace gh {
+
+class Countdown {
+ public:
+  virtual ~Countdown() = default;
+  // Whole seconds left; zero or less once the countdown is through.
+  virtual int GetTimeRemaining() const = 0;
+};
+
+}  // namespace gh
