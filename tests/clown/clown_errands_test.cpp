@@ -223,7 +223,9 @@ TEST_P(InhalerTiming, TheClownGoesOnceTheTrainsCountdownIsThroughAndFiveSeconds)
   EXPECT_TRUE(harmless->activeSelf());
   EXPECT_EQ(inhalerErrand->FinalKey.get(), finalKey);
   EXPECT_EQ(inhalerErrand->DummyKey.get(), dummyKey);
-  if (countdown && c.counting) EXPECT_GE(countdown->CurrentCounter, c.time);  // the train's end came first
+  if (countdown && c.counting) {
+    EXPECT_GE(countdown->CurrentCounter, c.time);  // the train's end came first
+  }
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -236,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Will Start After 5 seconds of train completion i.e 65", 11},
                       TimingCase{"countdown through", true, 2, 5, false,
                                  "Will Start After 5 seconds of train completion i.e 05", 5}),
-    [](const ::testing::TestParamInfo<TimingCase>& info) {
+    [](const ::testing::TestParamInfo<TimingCase>& test) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p)
+      for (const char* p = test.param.what; *p; ++p)
         if (*p != ' ') name += *p;
       return name;
     });
