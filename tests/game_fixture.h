@@ -66,6 +66,20 @@ class GameTest : public ::testing::Test {
     return engine->CreateObject(std::move(name), parent);
   }
 
+  // The object at a path from a root (inactive ones too), and a component on it; a miss fails
+  // the test where it is asked.
+  GameObject& Obj(std::string_view path) {
+    GameObject* o = engine->FindPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+  template <class T>
+  T& Get(std::string_view path) {
+    T* c = Obj(path).GetComponent<T>();
+    EXPECT_NE(c, nullptr) << path;
+    return *c;
+  }
+
   // Informational lines written since the last call.
   std::vector<std::string> Take() {
     std::vector<std::string> out;

@@ -4,6 +4,7 @@
 // implementation-defined distributions.
 
 #include <cstdint>
+#include <vector>
 
 #include "src/common/math.h"
 
@@ -19,6 +20,12 @@ class Random {
   int Range(int min, int max);
   // Float in [min, max]: both bounds can come out; min when max <= min.
   float Range(float min, float max);
+  // A uniformly drawn entry (one Range draw), or null for an empty list (no draw).
+  template <class T>
+  const T* Pick(const std::vector<T>& items) {
+    if (items.empty()) return nullptr;
+    return &items[static_cast<std::size_t>(Range(0, static_cast<int>(items.size())))];
+  }
   float Value();                 // [0, 1], both included
   // The mapping Value() uses: the top 24 bits of a draw scaled so 0 and 0xFFFFFFFF give 0 and 1.
   static float UnitFromBits(std::uint32_t bits);

@@ -14,7 +14,7 @@ void RandomSound::Start() {
                         (source ? "no sounds" : "no audio source") + "; nothing plays");
     return;
   }
-  source->clip = sounds[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(sounds.size())))];
+  source->clip = *engine().random().Pick(sounds);
   source->Play();
   engine().DestroyAfter(gameObject(), source->clipLength());
 }

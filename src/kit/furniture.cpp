@@ -15,11 +15,6 @@ void PlayClip(const Ref<AudioSource>& source, const ResourceRef& clip) {
   s->clip = clip;
   s->Play();
 }
-
-const ResourceRef* PickClip(Engine& engine, const std::vector<ResourceRef>& clips) {
-  if (clips.empty()) return nullptr;
-  return &clips[static_cast<std::size_t>(engine.random().Range(0, static_cast<int>(clips.size())))];
-}
 }  // namespace
 
 // --- Drawer ---------------------------------------------------------------------------------
@@ -64,7 +59,7 @@ void ZUL_Drawer::Update() {
 void ZUL_Drawer::UnlockDoor() {
   if (TypeOfSafe != SafeMode::Locked) return;
   TypeOfSafe = SafeMode::Open;
-  if (const ResourceRef* clip = PickClip(engine(), Unlocked)) Play(*clip);
+  if (const ResourceRef* clip = engine().random().Pick(Unlocked)) Play(*clip);
 }
 
 void ZUL_Drawer::PlayAudioClip(ResourceRef clip) { Play(clip); }

@@ -102,7 +102,7 @@ void ZUL_NormalDoor::UnlockDoor() {
   TypeOfSafe = SafeMode::Open;
   AudioSource* s = aSource.get();
   if (!s || Unlocked.empty()) return;
-  s->clip = Unlocked[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(Unlocked.size())))];
+  s->clip = *engine().random().Pick(Unlocked);
   s->Play();
 }
 

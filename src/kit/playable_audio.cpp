@@ -11,8 +11,7 @@ void ZUL_PlayableAudio::Reflect(ClassBuilder<ZUL_PlayableAudio>& c) {
 void ZUL_PlayableAudio::PlaySound() {
   AudioSource* source = SourceAudio.get();
   if (!source || Sounds.empty()) return;
-  const int pick = engine().random().Range(0, static_cast<int>(Sounds.size()));
-  source->clip = Sounds[static_cast<std::size_t>(pick)];
+  source->clip = *engine().random().Pick(Sounds);
   source->volume = AudioVolume;
   source->Play();
   isPlaying = source->isPlaying();

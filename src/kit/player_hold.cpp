@@ -1,5 +1,7 @@
 #include "src/kit/player_hold.h"
 
+#include <bit>
+
 #include "src/kit/inventory_manager.h"
 #include "src/kit/pause_menu.h"
 #include "src/kit/raycast_manager.h"
@@ -35,9 +37,7 @@ unsigned PlayerHold::PartsOf(HoldReason reason) {
 }
 
 std::size_t PlayerHold::Index(HoldPart part) {
-  std::size_t i = 0;
-  for (unsigned bit = part; bit > 1; bit >>= 1) ++i;
-  return i;
+  return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(part)));
 }
 
 template <class T>

@@ -172,7 +172,7 @@ void ZUL_RaycastManager::OnDestroy() {
   if (reveal_) StopSequence(reveal_);
   reveal_ = {};
   if (ZUL_InteractObject* examined = examined_.get(); examined && !examined->gameObject().destroyed())
-    engine().SendMessage(examined->gameObject(), messages_.restorePos, nullptr, MessageScope::Object, false);
+    Send(examined->gameObject(), messages_.restorePos);
   examined_ = {};
   // The states belong to this player: a new scene starts without them.
   modes::ExaminingObject = false;
@@ -397,9 +397,9 @@ void ZUL_RaycastManager::UseNormalDoor(ZUL_NormalDoor& door) {
 // "IT'S LOCKED" or "IT'S JAMMED" on the info line, and a locked clip played by the target.
 void ZUL_RaycastManager::AnswerLocked(GameObject& target, SafeMode mode) {
   Info(Translate(mode == SafeMode::Locked ? "IT'S LOCKED" : "IT'S JAMMED"));
-  const std::vector<ResourceRef>& clips = DoorGrab.Locked;
-  if (clips.empty()) return;
-  lockedDoor = clips[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(clips.size())))];
+  const ResourceRef* picked = engine().random().Pick(DoorGrab.Locked);
+  if (!picked) return;
+  lockedDoor = *picked;
   const Value clip(lockedDoor.name);
   Send(target, messages_.playAudioClip, &clip);
 }

@@ -25,7 +25,7 @@ void ZUL_RaycastManager::StartExamination(ZUL_InteractObject& target) {
     if (auto* clips = OnObject<Animation>(engine().Find("CamHolder"))) clips->Play("PutDownForExamination");
   auto* camera = OnPlayer<ZUL_DigitalCamera>(Player);
   if (inHand && camera) camera->isZoomed = false;
-  engine().SendMessage(target.gameObject(), messages_.examine, nullptr, MessageScope::Object, false);
+  Send(target.gameObject(), messages_.examine);
   auto* item = target.gameObject().GetComponent<ZUL_InventoryItem>();
   if (item && !item->ObjectKnown) {
     if (reveal_) StopSequence(reveal_);
@@ -58,7 +58,7 @@ void ZUL_RaycastManager::EndExamination(bool restore) {
   if (reveal_) StopSequence(reveal_);
   reveal_ = {};
   if (GameObject* examined = examined_ ? &examined_->gameObject() : nullptr; examined && restore)
-    engine().SendMessage(*examined, messages_.restorePos, nullptr, MessageScope::Object, false);
+    Send(*examined, messages_.restorePos);
   examined_ = {};
   RestoreStates(HoldReason::Examination);
   if (auto* tilt = OnPlayer<TiltShift>(Player)) tilt->SetEnabled(false);

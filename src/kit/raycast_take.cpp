@@ -22,14 +22,13 @@ void ZUL_RaycastManager::Info(std::string text) {
   GameObject* player = Player ? Player.get() : engine().Find("Player");
   if (!player) return;
   const Value arg(std::move(text));
-  engine().SendMessage(*player, messages_.showTextInfo, &arg, MessageScope::Object, false);
+  Send(*player, messages_.showTextInfo, &arg);
 }
 
 void ZUL_RaycastManager::PlayRandom(const std::vector<ResourceRef>& clips, float volume) {
   AudioSource* source = audio_.get();
-  if (!source || clips.empty()) return;
-  const int i = engine().random().Range(0, static_cast<int>(clips.size()));
-  source->PlayOneShot(clips[static_cast<std::size_t>(i)], volume);
+  if (!source) return;
+  if (const ResourceRef* clip = engine().random().Pick(clips)) source->PlayOneShot(*clip, volume);
 }
 
 void ZUL_RaycastManager::Take(ZUL_InteractObject& target) {

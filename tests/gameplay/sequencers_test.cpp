@@ -25,17 +25,6 @@ class SequencerTest : public GameTest {
   // Advances whole frames covering `seconds` of game time.
   void Advance(float seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
 
-  GameObject& Obj(std::string_view path) {
-    GameObject* o = engine->FindPath(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
-  template <class T>
-  T& Get(std::string_view path) {
-    T* c = Obj(path).GetComponent<T>();
-    EXPECT_NE(c, nullptr) << path;
-    return *c;
-  }
   std::string LabelOf(std::string_view path) { return Get<Text>(path).text; }
   std::vector<std::string> Warnings() const {
     std::vector<std::string> out;

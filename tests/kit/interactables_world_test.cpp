@@ -29,17 +29,6 @@ namespace {
 class InteractablesWorldTest : public test::GameTest {
  protected:
   void SetUp() override { Load("InteractablesTest"); }
-  GameObject& Obj(std::string_view path) {
-    GameObject* o = engine->FindPath(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
-  template <class T>
-  T& Get(std::string_view path) {
-    T* c = Obj(path).GetComponent<T>();
-    EXPECT_NE(c, nullptr) << path;
-    return *c;
-  }
   void Place(GameObject& o, Vector3 at) {
     o.transform().SetPosition(at);
     engine->Teleported(o);
