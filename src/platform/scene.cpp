@@ -191,6 +191,13 @@ void Requalify(ObjectData& o, const std::string& templateRoot, const std::string
   for (ObjectData& child : o.children) Requalify(child, templateRoot, instanceId);
 }
 
+ObjectData* FindById(ObjectData& o, const std::string& id) {
+  if (o.id == id) return &o;
+  for (ObjectData& child : o.children)
+    if (ObjectData* found = FindById(child, id)) return found;
+  return nullptr;
+}
+
 void RegisterTree(Parser& p, const ObjectData& o) {
   p.Register(o);
   for (const ObjectData& c : o.children) RegisterTree(p, c);
@@ -273,15 +280,28 @@ bool Parser::Instance(const json& j, const std::string& path, ObjectData& out, s
       *error = where.Say("\"fields\" must map a class name to its field values");
       return false;
     }
-    for (const auto& [className, values] : j["fields"].items()) {
+    for (const auto& [key, values] : j["fields"].items()) {
+      // "Class" overrides a component of the template's root; "childId/Class" one of the
+      // object inside the template with that id, so a scene can wire a template's inner parts.
+      const std::size_t slash = key.rfind('/');
+      const std::string className = slash == std::string::npos ? key : key.substr(slash + 1);
+      ObjectData* owner = &out;
+      if (slash != std::string::npos) {
+        owner = FindById(out, id + "/" + key.substr(0, slash));
+        if (!owner) {
+          *error = where.Say("the template has no object with the id '" + key.substr(0, slash) + "' to override");
+          return false;
+        }
+      }
       ComponentData* target = nullptr;
-      for (ComponentData& c : out.components)
+      for (ComponentData& c : owner->components)
         if (c.cls->name == className) {
           target = &c;
           break;
         }
       if (!target) {
-        *error = where.Say("the template's root has no " + className + " component to override");
+        *error = where.Say(std::string(owner == &out ? "the template's root" : "the template's object '" + key.substr(0, slash) + "'") +
+                           " has no " + className + " component to override");
         return false;
       }
       std::vector<FieldAssignment> overrides;

@@ -163,6 +163,7 @@ TEST_F(SceneLoadTest, BadContentTable) {
   Write("templates/Outer.json", R"({"root": {"name": "Outer", "children": [{"template": "Middle"}]}})");
   Write("templates/Middle.json", R"({"root": {"name": "Middle", "children": [{"template": "Outer"}]}})");
   Write("templates/Crate.json", R"({"root": {"name": "Crate", "components": [{"type": "Counter"}]}})");
+  Write("templates/Shed2.json", R"({"root": {"name": "Shed", "children": [{"name": "Door", "id": "door"}]}})");
   struct Case {
     const char* name;
     std::string objects;  // the scene's "objects" array
@@ -193,6 +194,10 @@ TEST_F(SceneLoadTest, BadContentTable) {
       {"templates containing each other", R"([{"template": "Outer", "name": "O"}])", {"'O'", "Outer", "contains itself"}},
       {"override of a missing component", R"([{"template": "Crate", "name": "C", "fields": {"Health": {"Health": 1}}}])",
        {"'C'", "Health"}},
+      {"override of a missing inner object", R"([{"template": "Crate", "name": "C", "fields": {"lid/Counter": {"count": 1}}}])",
+       {"'C'", "'lid'"}},
+      {"override of a missing inner component", R"([{"template": "Shed2", "name": "C", "fields": {"door/Health": {"Health": 1}}}])",
+       {"'C'", "'door'", "Health"}},
       {"override of an unknown field", R"([{"template": "Crate", "name": "C", "fields": {"Counter": {"nope": 1}}}])",
        {"'C'", "Counter.nope"}},
       {"layer out of range", R"([{"name": "Lamp", "layer": 32}])", {"Lamp", "layer"}},

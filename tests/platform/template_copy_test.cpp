@@ -79,6 +79,20 @@ TEST_F(TemplateCopyTest, SpawnUnderAParentAndInstanceOverrides) {
   EXPECT_EQ(pointer.peer.get(), big.GetComponent<Counter>());
 }
 
+// An override addressed "childId/Class" reaches an object inside the template, and its
+// references resolve in the scene that places the instance.
+TEST_F(TemplateCopyTest, InstanceOverridesReachInnerObjects) {
+  auto roots = BuildScene(R"({"objects": [
+    {"template": "Crate", "id": "c1", "fields": {"lid/Counter": {"count": 7, "target": {"ref": "post"}}}},
+    {"name": "Post", "id": "post"}
+  ]})");
+  ASSERT_EQ(roots.size(), 2u);
+  GameObject* lid = &roots[0]->transform().Find("Lid")->gameObject();
+  EXPECT_EQ(lid->GetComponent<Counter>()->count, 7);
+  EXPECT_EQ(lid->GetComponent<Counter>()->target.get(), roots[1]);
+  EXPECT_EQ(roots[0]->GetComponent<Counter>()->count, 4) << "the root keeps its own values";
+}
+
 TEST_F(TemplateCopyTest, AMissingTemplateGivesNothing) {
   std::string err;
   EXPECT_EQ(engine->Spawn(TemplateRef{"Barrel"}, nullptr, &err), nullptr);
