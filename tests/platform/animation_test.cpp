@@ -686,7 +686,7 @@ TEST(AnimationContentTest, TheGamesAnimationContentLoadsAndRuns) {
   EXPECT_EQ(anim.LoadAll(), "");
 
   GameObject& train = engine.CreateObject("Train");
-  engine.CreateObject("Engine", &train);
+  for (const char* part : {"Engine", "Wagon1", "Wagon2"}) engine.CreateObject(part, &train);
   auto& a = train.AddComponent<Animator>();
   a.controller = "Train";
   engine.Frame(0.1f);
