@@ -34,7 +34,7 @@ class EscapeProps : public GameTest {
   }
 
   // Stands the player at `feet` and turns the view at `target`, as the mouse would: the view's
-  // own sway (head bob, smoothing) is taken out by correcting a few times on what it shows.
+  // own offsets (head bob and the like) are taken out by correcting a few times on what it shows.
   void Aim(Vector3 feet, Vector3 target) {
     player->transform().SetPosition(feet);
     engine->Teleported(*player);
@@ -171,6 +171,8 @@ TEST_F(EscapeProps, TheTrainRunsRoundItsTrackAndStandsStillOnIt) {
   animator->SetBool("Start", true);
   int frames = 0;
   while (pose()[0] == rest[0] && frames++ < 60) Frames(1);
+  for (std::size_t i = 0; i < 3; ++i)  // the run starts where the train stood: no jump
+    EXPECT_LT(Vector3::Distance(pose()[i], rest[i]), 0.02f) << parts[i]->gameObject().name();
   ASSERT_TRUE(animator->currentState().IsName("Run") || animator->nextState().IsName("Run"));
   const float loop = animator->IsInTransition() ? animator->nextState().length : animator->currentState().length;
   ASSERT_GT(loop, 1.0f);
