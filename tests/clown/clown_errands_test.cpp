@@ -32,6 +32,7 @@ class ClownErrands : public ClownWorld {
 
     trainDestination = &Make("TrainDestination");
     trainDestination->transform().SetPosition(kTrainAt);
+    trainDestination->transform().SetEulerAngles({0, 200, 0});  // the train lies that way
     inhalerDestination = &Make("InhallerDestination");
     inhalerDestination->transform().SetPosition(kInhalerAt);
     clown.ai->TrainDestination = trainDestination;
@@ -165,6 +166,8 @@ TEST_F(ClownErrands, TheTrainErrandTakesAPursuingClownToTheTrainAndBackToNormal)
   EXPECT_EQ(Count("Train Animations Start"), 2);
   EXPECT_TRUE(SentTo(trainDestination));  // stands at the train
   EXPECT_LT(Vector3::Distance(clown.object->transform().position(), kTrainAt), 2.0f);
+  // It turned to the train: the way the destination marker faces.
+  EXPECT_GT(Vector3::Dot(clown.object->transform().forward(), trainDestination->transform().forward()), 0.99f);
 
   trainEnd->SetActive(true);
   EXPECT_FALSE(counterHarmless->activeSelf());
