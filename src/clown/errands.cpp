@@ -26,6 +26,16 @@ void SetActive(const Ref<GameObject>& o, bool active) {
   if (GameObject* g = o.get()) g->SetActive(active);
 }
 
+// A clown that gave its errand up on the way (no path there) is back on the hunt: its
+// "harmless" hint goes off at once. Returns whether the hint is still to be watched.
+bool HintStillTrue(bool watching, const Ref<ScaryClownAI>& clownAI, const Ref<GameObject>& hint) {
+  if (!watching) return false;
+  const ScaryClownAI* clown = clownAI.get();
+  if (clown && clown->isOnErrand()) return true;
+  SetActive(hint, false);
+  return false;
+}
+
 // Logs the entry; true when the clown entered.
 bool ClownEntered(Engine& engine, const Collider& other) {
   const std::string& name = other.gameObject().name();
@@ -40,30 +50,40 @@ void UponTrainCompletion::OnEnable() {
   if (!checked_) {
     checked_ = true;
     hasTrigger_ = HasTrigger(gameObject());
+    const Countdown* countdown = CounterHarmless ? CounterHarmless->GetComponent<Countdown>() : nullptr;
+    // A countdown that switches nothing on would leave the clown at the train for good.
+    endsErrand_ = countdown && countdown->SwitchesOnAtEnd();
     MissingParts missing;
     missing.Need(hasTrigger_, "trigger collider");
     missing.Need(static_cast<bool>(PassCode), "PassCode");
     missing.Need(static_cast<bool>(CounterHarmless), "CounterHarmless");
+    missing.Need(!CounterHarmless || countdown, "CounterHarmless countdown");
+    missing.Need(!countdown || endsErrand_, "CounterHarmless ToEnable");
     missing.Need(static_cast<bool>(Harmless), "Harmless");
     missing.Need(static_cast<bool>(TrainAnim), "TrainAnim");
     missing.Report(engine(), "UponTrainCompletion", gameObject());
   }
   if (Animator* a = TrainAnim.get()) startParam_ = a->ParameterId("Start");
-  // Without a trigger the clown would never be seen at the train and would stand there for good.
-  if (!hasTrigger_) return;
+  // Without a trigger the clown would never be seen at the train, and without a countdown that
+  // ends the errand it would play there for good: either way it is not sent.
+  if (!hasTrigger_ || !endsErrand_) return;
   ClownAI = engine().FindObjectOfType<ScaryClownAI>();
   ScaryClownAI* clown = ClownAI.get();
   if (!clown) return;
   clown->GoAndPlayWithTrain();
   // The hint shows only while the clown really is on its way.
-  if (clown->isOnErrand()) SetActive(Harmless, true);
+  hintOn_ = clown->isOnErrand();
+  if (hintOn_) SetActive(Harmless, true);
 }
+
+void UponTrainCompletion::Update() { hintOn_ = HintStillTrue(hintOn_, ClownAI, Harmless); }
 
 void UponTrainCompletion::OnTriggerEnter(Collider& other) {
   if (ClownEntered(engine(), other)) ClownDidArrivedAtTrain();
 }
 
 void UponTrainCompletion::ClownDidArrivedAtTrain() {
+  hintOn_ = false;
   SetActive(PassCode, true);
   Invoke("StartTrainAnimations", kTrainAnimationRepeat);
   StartTrainAnimations();
@@ -142,14 +162,18 @@ void UponFinalInhallerPlaced::StartInhallerWorking() {
   FinalKey = clown->FinalKey;
   DummyKey = clown->DumeyKey;
   clown->GoAndTakeInhaller();
-  if (clown->isOnErrand()) SetActive(Harmless, true);
+  hintOn_ = clown->isOnErrand();
+  if (hintOn_) SetActive(Harmless, true);
 }
+
+void UponFinalInhallerPlaced::Update() { hintOn_ = HintStillTrue(hintOn_, ClownAI, Harmless); }
 
 void UponFinalInhallerPlaced::OnTriggerEnter(Collider& other) {
   if (Performed) return;
   // An entry before the clown was sent is no arrival: the real one comes later.
   if (ClownEntered(engine(), other) && ClownAI) {
     Performed = true;
+    hintOn_ = false;  // from here the hint tells the player to wait for the key
     PlayerDidArrivedAtInhaller();
   }
 }

@@ -27,6 +27,7 @@ class UponTrainCompletion : public Component {
   void StartTrainAnimations();  // also a timed call
 
   void OnEnable() override;
+  void Update() override;
   // Every entry of the clown runs the arrival again, restarting the train's animation.
   void OnTriggerEnter(Collider& other) override;
 
@@ -35,6 +36,8 @@ class UponTrainCompletion : public Component {
  private:
   bool checked_ = false;
   bool hasTrigger_ = false;
+  bool endsErrand_ = false;  // CounterHarmless counts down to something that ends the errand
+  bool hintOn_ = false;      // the hint is on while the clown walks there
   int startParam_ = -1;
 };
 
@@ -71,11 +74,13 @@ class UponFinalInhallerPlaced : public Component {
   void PlayerDidArrivedAtInhaller();
 
   void OnEnable() override;
+  void Update() override;
   void OnTriggerEnter(Collider& other) override;
 
   static void Reflect(ClassBuilder<UponFinalInhallerPlaced>& c);
 
  private:
+  bool hintOn_ = false;  // the hint is on while the clown walks there
   bool checked_ = false;
   bool hasTrigger_ = false;
   bool keyRevealed_ = false;

@@ -184,7 +184,10 @@ void ScaryClownAI::Update() {
   // Standing for a door is no arrival: a pursuit waits at the door and goes on after it (the
   // clown stands where it was sent from, so a destination not yet issued would count as reached,
   // ending and restarting the pursuit, and its sting, every frame).
-  if (!AllMovementsPaused && TestDestinationReach()) {
+  const bool reached = !AllMovementsPaused && TestDestinationReach();
+  // At an errand the clown turns to what it came for: its destination marker faces it.
+  if (reached && onErrand_ && MoveToGO) FaceErrand();
+  if (reached) {
     if (isFollowingPlayer()) {
       RayofSight* sight = Sight.get();
       if (sight && sight->isInAttackSight) SetFinalAttack();
@@ -464,6 +467,14 @@ void ScaryClownAI::SendOnErrand(Ref<GameObject> destination, std::string_view fi
   if (SmoothLookAt* neck = Neck.get()) neck->target = NeckDefaultLook;
   StopSightAlertSound();
   AllRandomMovementsAllowed = false;
+}
+
+void ScaryClownAI::FaceErrand() {
+  const float current = transform().eulerAngles().y;
+  const float target = MoveToGO->eulerAngles().y;
+  if (mathf::DeltaAngle(current, target) == 0) return;
+  const float step = kWalkTurn * engine().time().deltaTime();
+  transform().SetEulerAngles({0, mathf::MoveTowardsAngle(current, target, step), 0});
 }
 
 void ScaryClownAI::GoAndPlayWithTrain() { SendOnErrand(TrainDestination, "TrainDestination", reportedNoTrain_); }

@@ -109,6 +109,7 @@ class ScaryClownAI : public Component {
   void EnableInhallerInHand();  // timed call
   void PLayDeathSound();        // timed call
   bool isOnErrand() const { return onErrand_; }
+  void FaceErrand();  // turns a step toward the way its errand's destination marker faces
   bool isPoisoned() const { return poisoned_; }
 
   // --- Doors ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "src/frontend/button_shortcut.h"
 #include "src/frontend/cursor_lock.h"
 #include "src/frontend/ui_fade.h"
+#include "src/frontend/update_translation_text.h"
 
 namespace gh {
 
@@ -10,6 +11,7 @@ void RegisterFrontendComponents(ClassRegistry& registry) {
   registry.Register<ZUL_UIFade>("ZUL_UIFade");
   registry.Register<CursorLock>("CursorLock");
   registry.Register<ButtonShortcut>("ButtonShortcut");
+  registry.Register<UpdateTranslationText>("UpdateTranslationText");
 }
 
 }  // namespace gh

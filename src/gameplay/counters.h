@@ -28,6 +28,11 @@ class EnableOnCounterOnEnable : public Component, public Countdown {
   void Completed();
   void ForceComplete();
   int GetTimeRemaining() const override { return Time_S - CurrentCounter; }
+  bool SwitchesOnAtEnd() const override {
+    for (const Ref<GameObject>& o : ToEnable)
+      if (o) return true;
+    return false;
+  }
   void SetText();
 
   void OnEnable() override;

@@ -1,6 +1,7 @@
 #pragma once
-// The gameplay scene's end screens. For now: the failure screen that the last day's death
-// shows, with game time slowed to 0.01.
+// The gameplay scene's end screens: the complete screen that the completion trigger shows
+// (progress stored, the next level unlocked) and the failure screen that the last day's death
+// shows, each with game time slowed to 0.01.
 
 #include "src/platform/engine.h"
 
@@ -18,6 +19,14 @@ class GameplayScreensHandler : public Component {
   // The scene's handler, set before its first frame; the static operations act on it.
   static Ref<GameplayScreensHandler> Instance;
 
+  // The level is complete: the gift card screen first when one is given, else the complete
+  // screen. Every call slows time again; only the first shows and stores.
+  static void LevelDidCompleted();
+  void LevelDidCompletedNonStatic() { LevelDidCompleted(); }
+  // Stores progress (completing the highest unlocked level opens the next, unless it was the
+  // last) and shows the complete screen, once.
+  static void ShowLevelCompleteScreen();
+
   // The level is lost: shows the failure screen (once), ends an active pause and slows time to 0.01.
   static void LevelDidFailed();
   void LevelDidFailedNonStatic() { LevelDidFailed(); }
@@ -26,6 +35,16 @@ class GameplayScreensHandler : public Component {
   void OnDestroy() override;
 
   static void Reflect(ClassBuilder<GameplayScreensHandler>& c);
+};
+
+// The way out: the player walking into this trigger volume completes the level.
+class GameCompleteTrigger : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override;
+  // Completes the level from an animation or a control.
+  void GameCompleted() { GameplayScreensHandler::LevelDidCompleted(); }
+
+  static void Reflect(ClassBuilder<GameCompleteTrigger>& c);
 };
 
 }  // namespace gh

@@ -18,6 +18,7 @@ void RegisterGameplayComponents(ClassRegistry& registry) {
   registry.Register<ZUL_DamageTrigger>("ZUL_DamageTrigger");
   registry.Register<GamePlayController>("GamePlayController");
   registry.Register<GameplayScreensHandler>("GameplayScreensHandler");
+  registry.Register<GameCompleteTrigger>("GameCompleteTrigger");
   registry.Register<MissionStart>("MissionStart");
 
   // Scene sequencers

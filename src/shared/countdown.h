@@ -9,6 +9,8 @@ class Countdown {
   virtual ~Countdown() = default;
   // Whole seconds left; zero or less once the countdown is through.
   virtual int GetTimeRemaining() const = 0;
+  // Whether its end switches anything on: a countdown that ends in nothing ends no errand.
+  virtual bool SwitchesOnAtEnd() const = 0;
 };
 
 }  // namespace gh

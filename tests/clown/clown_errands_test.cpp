@@ -32,6 +32,7 @@ class ClownErrands : public ClownWorld {
 
     trainDestination = &Make("TrainDestination");
     trainDestination->transform().SetPosition(kTrainAt);
+    trainDestination->transform().SetEulerAngles({0, 200, 0});  // the train lies that way
     inhalerDestination = &Make("InhallerDestination");
     inhalerDestination->transform().SetPosition(kInhalerAt);
     clown.ai->TrainDestination = trainDestination;
@@ -50,6 +51,8 @@ class ClownErrands : public ClownWorld {
 
     passCode = Hidden("PassCode");
     counterHarmless = Hidden("CounterHarmless");
+    trainCountdown = &counterHarmless->AddComponent<EnableOnCounterOnEnable>();
+    trainCountdown->Time_S = 1000;  // the tests end the train errand themselves
     harmless = Hidden("Harmless");
     trainAnim = &Make("Train").AddComponent<Animator>();
     trainAnim->controller = "Train";
@@ -68,6 +71,7 @@ class ClownErrands : public ClownWorld {
     trainEndErrand = &trainEnd->AddComponent<UponTrainCompletionEnd>();
     trainEndErrand->ToDisable = {counterHarmless, passCode};
     trainEndErrand->TrainAnim = trainAnim;
+    trainCountdown->ToEnable = {trainEnd};
 
     inhaler = &Make("InhalerErrand");
     inhaler->SetActive(false);
@@ -128,6 +132,7 @@ class ClownErrands : public ClownWorld {
   GameObject* onTable = nullptr;
   GameObject* passCode = nullptr;
   GameObject* counterHarmless = nullptr;
+  EnableOnCounterOnEnable* trainCountdown = nullptr;
   GameObject* harmless = nullptr;
   Animator* trainAnim = nullptr;
   GameObject* train = nullptr;
@@ -161,6 +166,8 @@ TEST_F(ClownErrands, TheTrainErrandTakesAPursuingClownToTheTrainAndBackToNormal)
   EXPECT_EQ(Count("Train Animations Start"), 2);
   EXPECT_TRUE(SentTo(trainDestination));  // stands at the train
   EXPECT_LT(Vector3::Distance(clown.object->transform().position(), kTrainAt), 2.0f);
+  // It turned to the train: the way the destination marker faces.
+  EXPECT_GT(Vector3::Dot(clown.object->transform().forward(), trainDestination->transform().forward()), 0.99f);
 
   trainEnd->SetActive(true);
   EXPECT_FALSE(counterHarmless->activeSelf());
@@ -328,6 +335,7 @@ TEST_F(ClownErrands, AnErrandTheClownCannotReachGivesUpWithOneLine) {
     const int before = GiveUps();
     train->SetActive(true);
     Frames(3);
+    EXPECT_FALSE(harmless->activeSelf()) << "no harmless hint over a clown that hunts again";
     EXPECT_FALSE(clown.ai->isOnErrand());
     EXPECT_TRUE(clown.ai->isAllowedPlayerFollowAttack);
     EXPECT_TRUE(clown.ai->AllRandomMovementsAllowed);
@@ -348,12 +356,17 @@ TEST_F(ClownErrands, AnErrandWithoutItsTriggerOrDestinationSaysSoOnceAndLeavesTh
     bool noTrigger;
     bool noDestination;
     const char* error;
+    enum { None, CountdownEndsNothing, NoCountdown } fault = None;
   };
   const Case cases[] = {
       {"train without trigger", false, true, false, "UponTrainCompletion 'TrainErrand': missing trigger collider"},
       {"inhaler without trigger", true, true, false, "UponFinalInhallerPlaced 'InhalerErrand': missing trigger collider"},
       {"no train destination", false, false, true, "Clown 'ClownEnemy': no errand destination (TrainDestination)"},
       {"no inhaler destination", true, false, true, "Clown 'ClownEnemy': no errand destination (InhallerDestination)"},
+      {"train countdown that ends nothing", false, false, false,
+       "UponTrainCompletion 'TrainErrand': missing CounterHarmless ToEnable", Case::CountdownEndsNothing},
+      {"train counter without a countdown", false, false, false,
+       "UponTrainCompletion 'TrainErrand': missing CounterHarmless countdown", Case::NoCountdown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -364,6 +377,11 @@ TEST_F(ClownErrands, AnErrandWithoutItsTriggerOrDestinationSaysSoOnceAndLeavesTh
     if (c.noDestination) {
       clown.ai->TrainDestination = nullptr;
       clown.ai->InhallerDestination = nullptr;
+    }
+    if (c.fault == Case::CountdownEndsNothing) trainCountdown->ToEnable.clear();
+    if (c.fault == Case::NoCountdown) {
+      engine->Destroy(*trainCountdown);
+      Frames(1);
     }
     errand->SetActive(true);
     Frames(2);

@@ -456,7 +456,7 @@ TEST_F(HouseTest, StaysWithinItsDrawAndLightBudget) {
   engine->FindObjectsOfType(lights);
   EXPECT_LE(meshes.size(), 140u);
   EXPECT_LE(boxes.size(), 100u);
-  EXPECT_LE(lights.size(), 5u);
+  EXPECT_LE(lights.size(), 6u);  // with the player's flashlight and examination light: the renderer's 8
 }
 
 // An agent of the clown's size walks from its start into the kitchen, then across the hallway
