@@ -132,6 +132,7 @@ void PlaytestBot::Stop() {
 }
 
 void PlaytestBot::Begin() {
+  if (steering_) HoldStill();  // the last step's walk and turn end with it
   goal_ = {};
   aimAt_ = {};
   door_ = {};

@@ -12,7 +12,12 @@
 //   until Player PlaytestBot.Busy == false max 60
 //
 // Each step logs "Bot: ACTION GOAL done" or "Bot: ACTION GOAL failed: REASON"; a failure drops
-// the rest of the queue. Idle or failed, the bot lets go of every control it held.
+// the rest of the queue. Idle or failed, the bot lets go of every control it held. The reasons:
+// "not found" or "inactive" (the goal, after WaitLimit), "gone" (it left before the step was
+// through), "blocked by DOOR" (a locked, jammed or barricaded door on the way), "locked" or
+// "jammed" (the door to open), "wrong code", "stuck" (StuckLimit seconds without getting on),
+// "cannot aim at OBJECT", "no path", "unreachable", "out of reach", "not taken" (an item the
+// inventory refused), and "not a door", "not a keypad", "no key KEY" for goals of the wrong kind.
 
 #include <array>
 #include <cstdint>

@@ -274,9 +274,13 @@ TEST_F(PlaytestBotTest, WaitsForAGoalUntilTheWaitLimit) {
   Run(1);
   EXPECT_TRUE(bot->Busy);
   Spot("LateSpot", {-3, 0, -3});
-  Run(3);
+  for (float t = 0; t < 5 && bot->StepsDone == 0; t += kFrame) engine->Frame(kFrame);
   EXPECT_TRUE(Logged("Bot: Reach LateSpot done"));
   EXPECT_TRUE(bot->Busy);
+  // Waiting for the next goal, the player stands still.
+  const Vector3 waiting = player->transform().position();
+  Run(1);
+  EXPECT_LT(Vector3::Distance(player->transform().position(), waiting), 0.01f);
   sleeper.SetActive(true);
   RunBot(10);
   EXPECT_EQ(bot->Failure, "");
