@@ -1,6 +1,7 @@
 #include "app/grinhouse/services.h"
 
 #include "src/clown/components.h"
+#include "src/devtools/components.h"
 #include "src/frontend/components.h"
 #include "src/gameplay/components.h"
 #include "src/kit/components.h"
@@ -49,6 +50,7 @@ void RegisterGameClasses(ClassRegistry& registry) {
   RegisterRenderComponents(registry);
   RegisterInterfaceComponents(registry);
   // The game's folders, top to bottom.
+  RegisterDevtoolsComponents(registry);
   RegisterGameplayComponents(registry);
   RegisterClownComponents(registry);
   RegisterKitComponents(registry);

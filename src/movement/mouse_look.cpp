@@ -40,6 +40,11 @@ float ZUL_MouseLook::ClampAngle(float angle, float min, float max) {
   return mathf::Clamp(angle, min, max);
 }
 
+float ZUL_MouseLook::DegreesPerUnit(float sensitivity) const {
+  const Camera* cam = camera_.get();
+  return cam ? sensitivity / (axes == RotationAxes::MouseXAndY ? 30.0f : 60.0f) * cam->fieldOfView : 0.0f;
+}
+
 namespace {
 // The first object tagged "MainCamera" that carries a camera, in `root`'s tree.
 GameObject* FindMainCamera(GameObject& root) {

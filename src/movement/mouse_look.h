@@ -30,6 +30,10 @@ class ZUL_MouseLook : public Component {
   void Update() override;
 
   void SetRotation(float r) { rotationX = r; }
+  // Degrees that one unit of "Mouse X" or "Mouse Y" turns the view by in a frame, as Update
+  // applies it now (the view's field of view scales it); 0 without a camera.
+  float DegreesPerUnitX() const { return DegreesPerUnit(sensitivityX); }
+  float DegreesPerUnitY() const { return DegreesPerUnit(sensitivityY); }
   // Brings an angle below -360 or above 360 back by one turn, then clamps it to [min, max].
   static float ClampAngle(float angle, float min, float max);
 
@@ -38,6 +42,8 @@ class ZUL_MouseLook : public Component {
  private:
   Ref<GameObject> cmra;  // the object tagged "MainCamera"
   Quaternion originalRotation;
+
+  float DegreesPerUnit(float sensitivity) const;
 
   // Cached at start: per-frame reads go through handles, never names.
   Ref<Camera> camera_;

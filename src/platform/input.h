@@ -58,6 +58,7 @@ class InputRig {
   void SetButton(std::string_view name, bool held);
   void PressButton(std::string_view name);  // down for one frame, then up
   void SetAxis(std::string_view name, float value);
+  void SetAxis(Control c, float value) { if (c) axes_[c.index] = value; }  // by handle, for per-frame writers
   void SetKey(std::string_view key, bool held);
   void TapKey(std::string_view key);        // down for one frame, then up
 

@@ -1,6 +1,8 @@
 // The way out of the gameplay scene as it is wired: each step of the chain switches on or
 // unlocks the next, the train's countdown ends its errand within three minutes, and exactly one
-// completion trigger waits in the yard, where the player can walk.
+// completion trigger waits just outside the main door, where the player can walk.
+#include <cmath>
+
 #include "src/clown/errands.h"
 #include "src/gameplay/counters.h"
 #include "src/gameplay/enable_rules.h"
@@ -8,6 +10,7 @@
 #include "src/kit/inventory_item.h"
 #include "src/kit/normal_door.h"
 #include "src/platform/navigation.h"
+#include "src/platform/physics.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {
@@ -59,14 +62,22 @@ TEST_F(EscapeChain, EveryStepLeadsToTheNext) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-TEST_F(EscapeChain, OneCompletionTriggerWaitsBeyondTheMainDoorOnWalkableGround) {
+TEST_F(EscapeChain, OneCompletionTriggerWaitsAtTheMainDoorOnWalkableGround) {
   std::vector<GameCompleteTrigger*> triggers;
   engine->FindObjectsOfType(triggers, /*includeInactive=*/true);
   EXPECT_EQ(triggers.size(), 1u);
   GameObject& wayOut = Obj("Errands/WayOut");
   EXPECT_TRUE(wayOut.activeInHierarchy());
   const Vector3 at = wayOut.transform().position();
-  EXPECT_GT(at.z, Obj("House/Doors/MainDoor").transform().position().z + 1) << "outside, past the door";
+  const float door = Obj("House/Doors/MainDoor").transform().position().z;
+  EXPECT_GT(at.z, door) << "outside, at the door";
+  EXPECT_LT(at.z, door + 1.5f);
+  // Its volume holds the point 0.2 m in front of it at its height: a player standing there is in.
+  const BoxCollider& box = Get<BoxCollider>("Errands/WayOut");
+  EXPECT_TRUE(box.isTrigger);
+  EXPECT_GE(box.center.z + box.size.z / 2, 0.2f);
+  EXPECT_LE(std::abs(box.center.x), box.size.x / 2);
+  EXPECT_LE(std::abs(box.center.y), box.size.y / 2);
   Vector3 onMesh;
   ASSERT_TRUE(engine->services().navigation->SamplePosition(at, 1.5f, &onMesh));
   Vector3 corners[64];
