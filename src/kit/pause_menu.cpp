@@ -36,7 +36,10 @@ void ZUL_PauseMenu::Update() {
 }
 
 void ZUL_PauseMenu::Pause() {
-  if (BeginPause(true)) engine().Log("Game Paused");
+  if (BeginPause(true)) {
+    engine().time().timeScale = kPausedTimeScale;
+    engine().Log("Game Paused");
+  }
 }
 
 bool ZUL_PauseMenu::HoldForDialogue() {
@@ -62,7 +65,6 @@ bool ZUL_PauseMenu::BeginPause(bool showPanel) {
   MakeWayFor(engine(), PlayerScreen::Pause);
   modes::GamePaused = true;
   pausedHere = true;
-  engine().time().timeScale = kPausedTimeScale;
   if (PlayerHold* hold = PlayerHold::Of(engine())) hold->Hold(HoldReason::Pause);
   if (PauseScreen && showPanel) PauseScreen->SetActive(true);
   // The menu needs the pointer; the view gets it back on resume.

@@ -27,8 +27,9 @@ class ZUL_PauseMenu : public Component {
   // Another screen (the failure screen) takes over from an active pause: the pause ends, its
   // panel hides, but the game's speed is that screen's now and the pointer stays free for it.
   void GiveWayToScreen();
-  // An exit dialogue opens over the running game: paused as by the menu, without its panel.
-  // False when another screen already holds the game slowed (nothing is held then).
+  // An exit dialogue opens over the running game: paused as by the menu, without its panel;
+  // the time scale is the dialogue's to set. False when another screen already holds the game
+  // slowed (nothing is held then).
   bool HoldForDialogue();
   // The dialogue closed: the pause it held ends; the time scale is the dialogue's to give back.
   void ReleaseDialogueHold();
@@ -51,7 +52,7 @@ class ZUL_PauseMenu : public Component {
   bool relockPointer_ = false;  // the pointer was locked to the view when the pause began
   bool dialogueHold_ = false;   // the pause is an exit dialogue's
 
-  bool BeginPause(bool showPanel);
+  bool BeginPause(bool showPanel);  // the flag, the hold, the panel and the pointer
 
   void EndPause();  // flag, panel and stamina back; the time scale and pointer left to the caller
 };
