@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kStartScene = "Splash";  // the splash, then the main menu
+constexpr const char* kDemoScene = "Gameplay";  // the house, for the demo without a display
+
 volatile std::sig_atomic_t gStop = 0;  // set by SIGINT/SIGTERM: end the run loop cleanly
 
 fs::path DefaultDataDir() {
@@ -97,7 +100,7 @@ gh::StoreOpenResult OpenStore(const fs::path& dataDir) {
 int main(int argc, char** argv) {
   CLI::App app{"Grinhouse: a clown hunts you through a house for five days. Find the key and get out."};
   bool headless = false;
-  std::string scene = "Gameplay";
+  std::string scene;  // empty: the start scene
   std::string dataDir;
   std::string contentDir = GH_CONTENT_DIR;
   std::uint64_t seed = 1;
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
   long long frames = -1;
   bool touch = false;
   app.add_flag("--headless", headless, "Run without a window or sound card");
-  app.add_option("--scene", scene, "Scene to start in")->capture_default_str();
+  app.add_option("--scene", scene, "Scene to start in (default: the start scene, which leads to the main menu)");
   app.add_option("--data-dir", dataDir, "Where the store, screenshots, analytics and log go");
   app.add_option("--content", contentDir, "The game's content folder")->capture_default_str();
   app.add_option("--seed", seed, "Seed of the random generator (reproducible runs)")->capture_default_str();
@@ -177,7 +180,10 @@ int main(int argc, char** argv) {
   if (graphics.window) graphics.window->SetInput(&services.devices());
   if (overlay && touch) overlay->SetTouchControls(TouchShapes(services.devices().bindings()));
   // Asked for a window and none could open: the headless demo plays a minute and ends.
-  if (!headless && !graphics.window && frames < 0) frames = 60 * 60;
+  const bool demo = !headless && !graphics.window;
+  if (demo && frames < 0) frames = 60 * 60;
+  // Without a display nobody can use the menus: the demo plays the house.
+  if (scene.empty()) scene = demo ? kDemoScene : kStartScene;
   if (std::string err = engine.LoadScene(scene); !err.empty()) return 1;
 
   std::signal(SIGINT, [](int) { gStop = 1; });

@@ -2,6 +2,7 @@
 #include "src/platform/reflection.h"
 
 namespace gh {
-// The fading panel, pointer lock, and later scene flow, menus and settings screens.
+// The fading panel, pointer lock, scene flow and loading, menus, level selection, the back
+// key and its exit dialogues, and the application-wide helpers.
 void RegisterFrontendComponents(ClassRegistry& registry);
 }  // namespace gh

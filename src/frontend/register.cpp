@@ -1,7 +1,11 @@
 #include "src/frontend/components.h"
 
+#include "src/frontend/app_utilities.h"
+#include "src/frontend/back_handlers.h"
 #include "src/frontend/button_shortcut.h"
 #include "src/frontend/cursor_lock.h"
+#include "src/frontend/menus.h"
+#include "src/frontend/scene_flow.h"
 #include "src/frontend/ui_fade.h"
 #include "src/frontend/update_translation_text.h"
 
@@ -12,6 +16,29 @@ void RegisterFrontendComponents(ClassRegistry& registry) {
   registry.Register<CursorLock>("CursorLock");
   registry.Register<ButtonShortcut>("ButtonShortcut");
   registry.Register<UpdateTranslationText>("UpdateTranslationText");
+  // Scene flow and loading.
+  registry.Register<NOLTStartLoading>("NOLTStartLoading");
+  registry.Register<ASyncSceneLoader>("ASyncSceneLoader");
+  registry.Register<NOLTInGameLoading>("NOLTInGameLoading");
+  registry.Register<LoadSceneOnStart>("LoadSceneOnStart");
+  registry.Register<LoadCustomSceneOnStart>("LoadCustomSceneOnStart");
+  registry.Register<LoadCustomSceneOnStartWithSceneName>("LoadCustomSceneOnStartWithSceneName");
+  // Menus, level selection and the back key.
+  registry.Register<MainMenuHandler>("MainMenuHandler");
+  registry.Register<MainMenuButtons>("MainMenuButtons");
+  registry.Register<SelectionSceneButtons>("SelectionSceneButtons");
+  registry.Register<LevelSelectionButton>("LevelSelectionButton");
+  registry.Register<BackHandler>("BackHandler");
+  registry.Register<SelectionScreenBackHandler>("SelectionScreenBackHandler");
+  registry.Register<MainMenuBackHandler>("MainMenuBackHandler");
+  registry.Register<ExitButtonMainMenuHandler>("ExitButtonMainMenuHandler");
+  // Application-wide helpers.
+  registry.Register<DontDestroyOnLoad>("DontDestroyOnLoad");
+  registry.Register<EventSystemChecker>("EventSystemChecker");
+  registry.Register<Pause>("Pause");
+  registry.Register<PersistanceStoragePath>("PersistanceStoragePath");
+  registry.Register<ImmersiveMode>("ImmersiveMode");
+  registry.Register<PanelSwitch>("PanelSwitch");
 }
 
 }  // namespace gh

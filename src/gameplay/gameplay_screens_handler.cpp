@@ -1,6 +1,9 @@
 #include "src/gameplay/gameplay_screens_handler.h"
 
+#include "src/frontend/gameplay_settings.h"
+#include "src/frontend/scene_flow.h"
 #include "src/kit/pause_menu.h"
+#include "src/monetisation/ad_initializer.h"
 #include "src/platform/physics.h"
 #include "src/shared/game_modes.h"
 #include "src/shared/prefs.h"
@@ -20,7 +23,12 @@ void GameplayScreensHandler::Reflect(ClassBuilder<GameplayScreensHandler>& c) {
       .method<&GameplayScreensHandler::LevelDidCompletedNonStatic>("LevelDidCompletedNonStatic")
       .method<&GameplayScreensHandler::ShowLevelCompleteScreen>("ShowLevelCompleteScreen")
       .method<&GameplayScreensHandler::LevelDidFailed>("LevelDidFailed")
-      .method<&GameplayScreensHandler::LevelDidFailedNonStatic>("LevelDidFailedNonStatic");
+      .method<&GameplayScreensHandler::LevelDidFailedNonStatic>("LevelDidFailedNonStatic")
+      .method<&GameplayScreensHandler::PauseButtonPressed>("PauseButtonPressed")
+      .method<&GameplayScreensHandler::ResumeButtonPressed>("ResumeButtonPressed")
+      .method<&GameplayScreensHandler::RestartButtonPressed>("RestartButtonPressed")
+      .method<&GameplayScreensHandler::NextLevelButtonPressed>("NextLevelButtonPressed")
+      .method<&GameplayScreensHandler::HomeButtonPressed>("HomeButtonPressed");
 }
 
 void GameplayScreensHandler::Start() {
@@ -57,16 +65,17 @@ void GameplayScreensHandler::ShowLevelCompleteScreen() {
   if (screen && screen->activeSelf()) return;
   Engine& engine = handler->engine();
   if (engine.hasStore()) {
-    KeyValueStore& store = engine.store();
-    const int unlocked = prefs::UnlockedLevelsCount.Read(store);
-    const int selected = prefs::SelectedLevel.Read(store);
-    const int total = prefs::TotalLevels.Read(store);
-    if (selected + 1 == unlocked && selected + 1 < total) prefs::UnlockedLevelsCount.Write(store, unlocked + 1);
+    constexpr int kMax = NOLTGameplaySettings::kMaxLevels;
+    const int unlocked = ReadStoredInt(engine, prefs::UnlockedLevelsCount, 0, kMax);
+    const int selected = ReadStoredInt(engine, prefs::SelectedLevel, 0, kMax - 1);
+    const int total = ReadStoredInt(engine, prefs::TotalLevels, 0, kMax);
+    if (selected + 1 == unlocked && selected + 1 < total) prefs::UnlockedLevelsCount.Write(engine.store(), unlocked + 1);
   }
   // A pause taken on the way out ends under the complete screen, as under the failure screen.
   if (modes::GamePaused)
     if (auto* menu = engine.FindObjectOfType<ZUL_PauseMenu>(true)) menu->GiveWayToScreen();
   if (screen) screen->SetActive(true);
+  AdInitializer::ShowGameCompleteScreenAdd(engine);
 }
 
 void GameplayScreensHandler::LevelDidFailed() {
@@ -80,6 +89,41 @@ void GameplayScreensHandler::LevelDidFailed() {
   if (modes::GamePaused)
     if (auto* menu = handler->engine().FindObjectOfType<ZUL_PauseMenu>(true)) menu->GiveWayToScreen();
   handler->engine().time().timeScale = kScreenTimeScale;
+}
+
+void GameplayScreensHandler::PauseButtonPressed() {
+  engine().time().timeScale = kScreenTimeScale;
+  if (PauseScreen && PauseScreen->activeSelf()) return;
+  if (PauseScreen) PauseScreen->SetActive(true);
+  AdInitializer::ShowGamePausedAdd(engine());
+}
+
+void GameplayScreensHandler::ResumeButtonPressed() {
+  engine().time().timeScale = 1;
+  if (PauseScreen && PauseScreen->activeSelf()) PauseScreen->SetActive(false);
+}
+
+// A scene that cannot be loaded leaves the screen up and the game as slow as it was. Outside
+// a frame a load replaces this handler at once, so the engine is held apart.
+void GameplayScreensHandler::RestartButtonPressed() {
+  Engine& e = engine();
+  if (NOLTApplication::LoadLevel(e, kGameplayScene)) e.time().timeScale = 1;
+}
+
+void GameplayScreensHandler::NextLevelButtonPressed() {
+  Engine& e = engine();
+  constexpr int kMax = NOLTGameplaySettings::kMaxLevels;
+  const int selected = ReadStoredInt(e, prefs::SelectedLevel, 0, kMax - 1);
+  const int total = ReadStoredInt(e, prefs::TotalLevels, 0, kMax);
+  if (selected < total - 1 && e.hasStore()) prefs::SelectedLevel.Write(e.store(), selected + 1);
+  RestartButtonPressed();
+}
+
+void GameplayScreensHandler::HomeButtonPressed() {
+  Engine& e = engine();
+  if (!LoadSceneOrStay(e, kLevelSelectionScene)) return;
+  e.time().timeScale = 1;
+  AdInitializer::ShowBackToMainMenuScreenAdd(e);
 }
 
 void GameCompleteTrigger::OnTriggerEnter(Collider& other) {

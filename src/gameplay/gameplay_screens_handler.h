@@ -1,7 +1,9 @@
 #pragma once
 // The gameplay scene's end screens: the complete screen that the completion trigger shows
 // (progress stored, the next level unlocked) and the failure screen that the last day's death
-// shows, each with game time slowed to 0.01.
+// shows, each with game time slowed to 0.01; the pause screen; and the screens' buttons:
+// restart and next level load the house again through the loading scene, home goes to the
+// level selection, each with time back at 1.
 
 #include "src/platform/engine.h"
 
@@ -30,6 +32,14 @@ class GameplayScreensHandler : public Component {
   // The level is lost: shows the failure screen (once), ends an active pause and slows time to 0.01.
   static void LevelDidFailed();
   void LevelDidFailedNonStatic() { LevelDidFailed(); }
+
+  // The panels' buttons.
+  void PauseButtonPressed();
+  void ResumeButtonPressed();
+  void RestartButtonPressed();
+  // The next level, unless this is the last one (then the same level again).
+  void NextLevelButtonPressed();
+  void HomeButtonPressed();
 
   void Start() override;
   void OnDestroy() override;

@@ -5,6 +5,7 @@
 #include "src/gameplay/enable_rules.h"
 #include "src/gameplay/exit_start_delay.h"
 #include "src/gameplay/game_play_controller.h"
+#include "src/gameplay/gameplay_back_handler.h"
 #include "src/gameplay/gameplay_screens_handler.h"
 #include "src/gameplay/mission_start.h"
 #include "src/gameplay/rotators.h"
@@ -19,6 +20,8 @@ void RegisterGameplayComponents(ClassRegistry& registry) {
   registry.Register<GamePlayController>("GamePlayController");
   registry.Register<GameplayScreensHandler>("GameplayScreensHandler");
   registry.Register<GameCompleteTrigger>("GameCompleteTrigger");
+  registry.Register<GamePlaySceneBackHandler>("GamePlaySceneBackHandler");
+  registry.Register<ExitButtonGameplayHandler>("ExitButtonGameplayHandler");
   registry.Register<MissionStart>("MissionStart");
 
   // Scene sequencers

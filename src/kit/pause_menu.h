@@ -4,6 +4,10 @@
 // runs at time scale 0.01 and the static flag GamePaused silences every kit component that
 // reads input. The screen that is up (the inventory, an examination) closes first; the
 // player's stamina is held busy (the pause's hold).
+//
+// Restart reloads the house through the loading scene; Home goes to the level selection. In a
+// scene whose back key belongs to an exit dialogue (the house), the dialogue's handler clears
+// backKeyPauses and holds the game through HoldForDialogue while its dialogue is open.
 
 #include "src/platform/engine.h"
 
@@ -16,12 +20,19 @@ class ZUL_PauseMenu : public Component {
 
   Ref<GameObject> PauseScreen;  // the menu's panel, shown while paused
   bool pauseOnFocusLoss = true;
+  bool backKeyPauses = true;  // false: another component owns the back key
 
   void Pause();
   void UnPause();
   // Another screen (the failure screen) takes over from an active pause: the pause ends, its
   // panel hides, but the game's speed is that screen's now and the pointer stays free for it.
   void GiveWayToScreen();
+  // An exit dialogue opens over the running game: paused as by the menu, without its panel;
+  // the time scale is the dialogue's to set. False when another screen already holds the game
+  // slowed (nothing is held then).
+  bool HoldForDialogue();
+  // The dialogue closed: the pause it held ends; the time scale is the dialogue's to give back.
+  void ReleaseDialogueHold();
   // The panel's buttons.
   void ResumeButton();
   void RestartButton();
@@ -39,6 +50,9 @@ class ZUL_PauseMenu : public Component {
  private:
   bool pausedHere = false;      // this menu set GamePaused
   bool relockPointer_ = false;  // the pointer was locked to the view when the pause began
+  bool dialogueHold_ = false;   // the pause is an exit dialogue's
+
+  bool BeginPause(bool showPanel);  // the flag, the hold, the panel and the pointer
 
   void EndPause();  // flag, panel and stamina back; the time scale and pointer left to the caller
 };

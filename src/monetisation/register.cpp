@@ -5,6 +5,7 @@ namespace gh {
 
 void RegisterMonetisationComponents(ClassRegistry& registry) {
   registry.Register<AdInitializer>("AdInitializer");
+  SetAdFacade(&AdInitializer::Raise);
 }
 
 }  // namespace gh

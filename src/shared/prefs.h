@@ -7,8 +7,10 @@
 // followed by "SkipCount") and the rating event counters (the event's own name).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "src/platform/store.h"
 
@@ -18,6 +20,9 @@ struct IntKey {
   std::string_view key;
   std::int32_t fallback = 0;
   std::int32_t Read(const KeyValueStore& store) const { return store.GetInt(key, fallback); }
+  // The stored value when it is an int within [lo, hi]; else the fallback, and *problem says
+  // what was stored instead (an absent key is no problem).
+  std::int32_t ReadWithin(const KeyValueStore& store, std::int32_t lo, std::int32_t hi, std::string* problem) const;
   void Write(KeyValueStore& store, std::int32_t value) const { store.SetInt(key, value); }
   bool Present(const KeyValueStore& store) const { return store.HasKey(key); }
 };
@@ -34,6 +39,8 @@ struct StringKey {
   std::string_view key;
   std::string_view fallback;
   std::string Read(const KeyValueStore& store) const { return store.GetString(key, fallback); }
+  // The stored text when it is a string; else the fallback, and *problem says what was stored.
+  std::string ReadChecked(const KeyValueStore& store, std::string* problem) const;
   void Write(KeyValueStore& store, std::string_view value) const { store.SetString(key, value); }
   bool Present(const KeyValueStore& store) const { return store.HasKey(key); }
 };
@@ -99,6 +106,30 @@ inline constexpr IntKey ImageName{"ImageName", 0};
 
 // --- Keys built at run time --------------------------------------------------------------------------
 inline constexpr std::string_view kSkipCountSuffix = "SkipCount";
+// --- Checked reads ----------------------------------------------------------------------------------
+inline std::int32_t IntKey::ReadWithin(const KeyValueStore& store, std::int32_t lo, std::int32_t hi,
+                                       std::string* problem) const {
+  const std::optional<StoredValue> v = store.Find(key);
+  if (!v) return fallback;
+  const std::string name(key);
+  if (const auto* i = std::get_if<std::int32_t>(&*v)) {
+    if (*i >= lo && *i <= hi) return *i;
+    *problem = "the stored \"" + name + "\" is " + std::to_string(*i) + ", outside " + std::to_string(lo) + " to " +
+               std::to_string(hi) + ": " + std::to_string(fallback) + " is used";
+  } else {
+    *problem = "the stored \"" + name + "\" is not a whole number: " + std::to_string(fallback) + " is used";
+  }
+  return fallback;
+}
+
+inline std::string StringKey::ReadChecked(const KeyValueStore& store, std::string* problem) const {
+  const std::optional<StoredValue> v = store.Find(key);
+  if (!v) return std::string(fallback);
+  if (const auto* s = std::get_if<std::string>(&*v)) return *s;
+  *problem = "the stored \"" + std::string(key) + "\" is not a text: \"" + std::string(fallback) + "\" is used";
+  return std::string(fallback);
+}
+
 // The skip counter of an ad moment, by the moment's enumeration name ("GameFail" ->
 // "GameFailSkipCount"; the complete moment uses "GameComplete").
 inline NamedIntKey SkipCount(std::string_view momentName) {

@@ -112,14 +112,29 @@ TEST_F(ItemsPauseTest, ButtonsResumeAndLogRestartAndHome) {
   menu->Pause();
   menu->ResumeButton();
   ExpectPaused(false, "resume");
-  menu->Pause();
-  menu->RestartButton();
-  EXPECT_TRUE(Logged("Restart Pressed"));
-  ExpectPaused(false, "restart");
-  menu->Pause();
-  menu->HomeButton();
-  EXPECT_TRUE(Logged("Home Pressed"));
-  ExpectPaused(false, "home");
+  // Restart and Home leave the scene (at once, outside a frame): the game runs again.
+  struct Case {
+    const char* name;
+    void (ZUL_PauseMenu::*button)();
+    const char* line;
+    const char* scene;
+  };
+  for (const Case& c : {Case{"restart", &ZUL_PauseMenu::RestartButton, "Restart Pressed", "NOLTInGameLoadingAnimated"},
+                        Case{"home", &ZUL_PauseMenu::HomeButton, "Home Pressed", "LevelSelection"}}) {
+    SCOPED_TRACE(c.name);
+    engine->LoadScene("ItemsTest");
+    Frames(1);
+    auto* pause = engine->FindObjectOfType<ZUL_PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    pause->Pause();
+    ASSERT_TRUE(modes::GamePaused);
+    (pause->*c.button)();
+    EXPECT_TRUE(Logged(c.line));
+    EXPECT_EQ(engine->activeScene(), c.scene);
+    EXPECT_FALSE(modes::GamePaused);
+    EXPECT_FLOAT_EQ(engine->time().timeScale, 1.0f);
+  }
+  EXPECT_EQ(store->GetString("NOLTSceneToLoadName"), "Gameplay") << "restart goes to the house through the loading scene";
 }
 
 TEST_F(ItemsPauseTest, ThePointerIsFreedWhilePausedAndLockedAgainAfter) {
