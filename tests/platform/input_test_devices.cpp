@@ -215,6 +215,60 @@ TEST_F(DevicesTest, DeviceScriptAndVirtualHoldsCombine) {
   EXPECT_EQ(Button("Jump"), kUp);
 }
 
+TEST_F(DevicesTest, ACaptureTakesTheFirstPressAndTheGameHearsNoneOfIt) {
+  struct Case {
+    const char* name;
+    std::vector<DeviceEvent> during;  // fed while capturing, before one frame
+    BindingSource want;
+    DeviceEvent release;              // lets the captured input go after the capture
+    const char* button;               // the button the captured input drives in the shipped table
+  };
+  const std::vector<Case> cases = {
+      {"a key", {DeviceEvent::KeyDown("space")}, BindingSource::Key("space"), DeviceEvent::KeyUp("space"), "Jump"},
+      {"the first of two keys",
+       {DeviceEvent::KeyDown("e"), DeviceEvent::KeyDown("q")}, BindingSource::Key("e"), DeviceEvent::KeyUp("e"), "Interact"},
+      {"a mouse button", {DeviceEvent::MouseDown("left")}, BindingSource::Mouse("left"), DeviceEvent::MouseUp("left"), "Fire"},
+      {"a gamepad button", {DeviceEvent::PadDown("a")}, BindingSource::PadButton("a"), DeviceEvent::PadUp("a"), "Jump"},
+      {"a trigger pulled past half way",
+       {DeviceEvent::PadAxis("righttrigger", 0.3f), DeviceEvent::PadAxis("righttrigger", 0.9f)},
+       BindingSource::PadAxis("righttrigger"), DeviceEvent::PadAxis("righttrigger", 0.1f), "Fire"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Feed({DeviceEvent::KeyDown("w")});  // walking on while the capture starts
+    engine->Frame(kFrame);
+    devices.BeginCapture();
+    EXPECT_FALSE(devices.captured().valid());
+    for (const DeviceEvent& e : c.during) devices.Feed(e);
+    engine->Frame(kFrame);
+    EXPECT_EQ(DescribeSource(devices.captured()), DescribeSource(c.want));
+    EXPECT_EQ(Button(c.button), kRest) << "the press meant for the binding drives no action";
+    EXPECT_EQ(rig().GetAxis("Vertical"), 0) << "nor does anything held";
+    EXPECT_FALSE(rig().GetKey("e") || rig().GetKey("space") || rig().GetKey("w"));
+    devices.EndCapture();
+    engine->Frame(kFrame);
+    EXPECT_EQ(Button(c.button), kRest) << "held through the end of the capture: still silent";
+    devices.Feed(c.release);
+    Feed({DeviceEvent::KeyUp("w"), DeviceEvent::KeyUp("q")});
+    engine->Frame(kFrame);
+    EXPECT_EQ(Button(c.button), kRest);
+    for (const DeviceEvent& e : c.during) devices.Feed(e);
+    engine->Frame(kFrame);
+    EXPECT_TRUE(rig().GetButtonDown(c.button)) << "once let go, the input works again";
+    devices.Feed(c.release);
+    Feed({DeviceEvent::KeyUp("q")});
+    engine->Frame(kFrame);
+  }
+  // Held before the capture began: no press, nothing captured.
+  Feed({DeviceEvent::KeyDown("space")});
+  engine->Frame(kFrame);
+  devices.BeginCapture();
+  Feed({DeviceEvent::KeyDown("space")});  // key repeat
+  engine->Frame(kFrame);
+  EXPECT_FALSE(devices.captured().valid());
+  devices.EndCapture();
+}
+
 TEST_F(DevicesTest, DetachingLeavesNothingHeld) {
   Feed({DeviceEvent::KeyDown("space"), DeviceEvent::KeyDown("w"), DeviceEvent::KeyDown("e")});
   Frames(1);
