@@ -2,6 +2,7 @@
 #include "src/platform/reflection.h"
 
 namespace gh {
-// The fading panel, pointer lock, and later scene flow, menus and settings screens.
+// The fading panel, pointer lock, button shortcuts, translated labels, the controls screen, and
+// later scene flow, menus and settings screens.
 void RegisterFrontendComponents(ClassRegistry& registry);
 }  // namespace gh
