@@ -27,6 +27,7 @@ void ControlsRow::Reflect(ClassBuilder<ControlsRow>& c) {
       .field<&T::evenColor>("evenColor").field<&T::oddColor>("oddColor").field<&T::cellColor>("cellColor")
       .field<&T::listeningColor>("listeningColor").field<&T::fixedColor>("fixedColor")
       .field<&T::textColor>("textColor").field<&T::dimTextColor>("dimTextColor")
+      .field<&T::fixedTextColor>("fixedTextColor")
       .privateField<&T::panel_>("panel").privateField<&T::index_>("index")
       .method<&T::ListenKeyboard>("ListenKeyboard").method<&T::ListenGamepad>("ListenGamepad");
 }
@@ -48,7 +49,7 @@ void ControlsRow::Cell(Button* button, Text* text, const std::string& shown, boo
   }
   if (text) {
     text->text = shown;
-    text->color = bound || listening ? textColor : dimTextColor;
+    text->color = listening ? textColor : !bound ? dimTextColor : rebindable ? textColor : fixedTextColor;
   }
 }
 

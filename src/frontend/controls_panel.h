@@ -40,7 +40,8 @@ class ControlsRow : public Component {
   Color listeningColor = Color(0.55f, 0.06f, 0.06f, 1);
   Color fixedColor = Color(0.08f, 0.08f, 0.09f, 1);
   Color textColor = Color(0.92f, 0.92f, 0.92f, 1);
-  Color dimTextColor = Color(0.5f, 0.5f, 0.52f, 1);
+  Color dimTextColor = Color(0.5f, 0.5f, 0.52f, 1);     // nothing bound
+  Color fixedTextColor = Color(0.68f, 0.68f, 0.7f, 1);  // bound, and not to be rebound here
 
   // Called by the cells' buttons.
   void ListenKeyboard();

@@ -3,6 +3,7 @@
 // and the bindings file (defaults, user override, malformed entries, rebinding).
 
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "src/platform/input_bindings.h"
@@ -430,6 +431,42 @@ TEST_F(BindingsLoadTest, TheUserFileWinsABadFileFallsBackWithAnErrorNamingIt) {
   EXPECT_EQ(LoadBindings(*engine, data), DefaultBindings()) << "both bad: the game still starts";
   ASSERT_EQ(Errors().size(), 4u);
   EXPECT_NE(Errors()[2].find((dir.path() / "resources" / kBindingsFile).string() + ": not valid JSON"), std::string::npos);
+}
+
+TEST_F(BindingsLoadTest, TheUsersFileReadAloneAndRemoved) {
+  const std::string good = WriteBindings(One("j", "Jump"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // none: no file
+    UserBindings want;
+    std::string error;  // in the first error line
+  };
+  const std::vector<Case> cases = {
+      {"no file", std::nullopt, UserBindings::Absent, ""},
+      {"a good file", good, UserBindings::Read, ""},
+      {"a bad entry", R"({"bindings": [{"key": "j"}]})", UserBindings::Refused, "bindings[0]: needs exactly one target"},
+      {"past the size a table can need", good + std::string(kMaxBindingsFileBytes, ' '), UserBindings::Refused,
+       "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    ASSERT_TRUE(RemoveUserBindings(data, &error)) << error;
+    if (c.file) WriteUser(*c.file);
+    std::vector<InputBinding> table;
+    std::vector<std::string> errors;
+    EXPECT_EQ(ReadUserBindings(data, table, errors), c.want);
+    EXPECT_EQ(table, c.want == UserBindings::Read ? One("j", "Jump") : std::vector<InputBinding>{});
+    if (c.error.empty()) {
+      EXPECT_EQ(errors, Lines{});
+    } else {
+      ASSERT_FALSE(errors.empty());
+      EXPECT_NE(errors.front().find((data / kBindingsFile).string() + ": " + c.error), std::string::npos) << errors.front();
+    }
+  }
+  std::string error;
+  EXPECT_TRUE(RemoveUserBindings(data, &error));
+  EXPECT_FALSE(std::filesystem::exists(data / kBindingsFile));
 }
 
 TEST_F(BindingsLoadTest, RebindingMovesAnActionAndSurvivesARestart) {
