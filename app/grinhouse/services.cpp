@@ -61,7 +61,8 @@ void RegisterGameClasses(ClassRegistry& registry) {
 }
 
 GameServices::GameServices(Engine& engine, const ServiceOptions& options)
-    : physics_(MakeBulletPhysics(engine)),
+    : engine_(engine),
+      physics_(MakeBulletPhysics(engine)),
       navigation_(MakeDetourNavigation(engine)),
       audio_(options.sound ? MakeOpenALAudio(engine) : MakeNullAudio(engine)),
       animation_(std::make_unique<AnimationSystem>(engine)),
@@ -73,6 +74,7 @@ GameServices::GameServices(Engine& engine, const ServiceOptions& options)
       analytics_(std::make_unique<FileAnalytics>(engine, options.dataDir)),
       devices_(std::make_unique<InputDevices>(LoadBindings(engine, options.dataDir))) {
   devices_->Attach(engine.input());
+  engine.services().devices = devices_.get();
   modes_ = std::make_unique<GameModesReset>(engine);
   if (options.interface) {
     ui_ = std::make_unique<Interface>(engine);
@@ -83,6 +85,8 @@ GameServices::GameServices(Engine& engine, const ServiceOptions& options)
   errors_ = animation_->LoadAll();
 }
 
-GameServices::~GameServices() = default;
+GameServices::~GameServices() {
+  if (engine_.services().devices == devices_.get()) engine_.services().devices = nullptr;
+}
 
 }  // namespace gh

@@ -45,6 +45,7 @@ class GameServices {
   Application& application() { return *application_; }
 
  private:
+  Engine& engine_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Navigation> navigation_;
   std::unique_ptr<Audio> audio_;

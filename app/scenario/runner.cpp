@@ -11,6 +11,7 @@
 
 #include "src/common/format.h"
 #include "src/platform/immediate.h"
+#include "src/platform/input_bindings.h"
 #include "src/platform/render.h"
 #include "src/platform/scene.h"
 #include "src/platform/ui.h"
@@ -507,6 +508,19 @@ void Runner::Execute(const Command& c) {
     case Cmd::KeyDown: engine_.input().SetKey(c.name, true); break;
     case Cmd::KeyUp: engine_.input().SetKey(c.name, false); break;
     case Cmd::Tap: engine_.input().TapKey(c.name); break;
+    case Cmd::DeviceDown:
+    case Cmd::DeviceUp:
+    case Cmd::DeviceTap: {
+      // As the window would feed them: a tap is a press and a release before the next frame.
+      InputDevices* devices = engine_.services().devices;
+      if (!devices) Fail("device input needs the game's input devices");
+      const DeviceKind kind = c.text == "key"     ? DeviceKind::Key
+                              : c.text == "mouse" ? DeviceKind::MouseButton
+                                                  : DeviceKind::GamepadButton;
+      if (c.cmd != Cmd::DeviceUp) devices->Feed(DeviceEvent::Make(kind, c.name, 1));
+      if (c.cmd != Cmd::DeviceDown) devices->Feed(DeviceEvent::Make(kind, c.name, 0));
+      break;
+    }
     case Cmd::ExpectLog:
     case Cmd::ExpectLogContains: {
       const auto& lines = log_.lines;

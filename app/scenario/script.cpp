@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "src/platform/input_bindings.h"
+
 // Parsing is one pass per line: the lexer cuts the line into words, then the command's own
 // rules take them in order. A line that breaks a rule throws Failure, which ParseScript turns
 // into "FILE:LINE: message". Nothing here recurses, and every loop moves forward through the
@@ -631,6 +633,13 @@ std::pair<Cmd, std::size_t> Identify(const std::vector<Word>& w) {
     if (sub.IsKeyword("up")) return {Cmd::KeyUp, 2};
     Fail("key needs 'down' or 'up', got " + Shown(sub.raw));
   }
+  if (word == "device") {
+    const Word& sub = second("'down', 'up' or 'tap'");
+    if (sub.IsKeyword("down")) return {Cmd::DeviceDown, 2};
+    if (sub.IsKeyword("up")) return {Cmd::DeviceUp, 2};
+    if (sub.IsKeyword("tap")) return {Cmd::DeviceTap, 2};
+    Fail("device needs 'down', 'up' or 'tap', got " + Shown(sub.raw));
+  }
   if (word == "expect") {
     const Word& sub = second("something to check (usage: expect OBJ PATH OP VALUE)");
     static constexpr std::pair<std::string_view, Cmd> kExpect[] = {
@@ -799,6 +808,20 @@ Command ParseCommand(const std::vector<Word>& words) {
     case Cmd::Tap:
       c.name = TextArg(a.Next("KEY"), a.Head());
       break;
+    case Cmd::DeviceDown:
+    case Cmd::DeviceUp:
+    case Cmd::DeviceTap: {
+      const Word& device = a.Next("key|mouse|pad");
+      c.name = TextArg(a.Next("NAME"), "device");
+      int code = -1;
+      if (device.IsKeyword("key")) code = KeyCode(c.name);
+      else if (device.IsKeyword("mouse")) code = MouseButtonCode(c.name);
+      else if (device.IsKeyword("pad")) code = GamepadButtonCode(c.name);
+      else Fail("device needs key, mouse or pad, got " + Shown(device.raw));
+      c.text = device.text;
+      if (code < 0) Fail("device " + c.text + ": unknown input " + Shown(c.name));
+      break;
+    }
     case Cmd::Choose:
       c.object = ObjectArg(a.Next("OBJ"));
       c.integer = WholeArg(a.Next("INDEX"), "choose needs a whole-number index");
@@ -918,6 +941,9 @@ std::string_view Usage(Cmd cmd) {
     case Cmd::KeyDown: return "key down KEY";
     case Cmd::KeyUp: return "key up KEY";
     case Cmd::Tap: return "tap KEY";
+    case Cmd::DeviceDown: return "device down key|mouse|pad NAME";
+    case Cmd::DeviceUp: return "device up key|mouse|pad NAME";
+    case Cmd::DeviceTap: return "device tap key|mouse|pad NAME";
     case Cmd::Click: return "click OBJ";
     case Cmd::Choose: return "choose OBJ INDEX";
     case Cmd::Slide: return "slide OBJ VALUE";

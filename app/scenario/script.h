@@ -79,6 +79,9 @@ enum class Cmd {
   KeyDown,            // name = KEY
   KeyUp,              // name = KEY
   Tap,                // name = KEY
+  DeviceDown,         // text = DEVICE ("key", "mouse" or "pad"), name = an input of that device
+  DeviceUp,           //   (a key, mouse button or gamepad button name the bindings know)
+  DeviceTap,
   Click,              // object
   Choose,             // object, integer = INDEX (fits an int)
   Slide,              // object, number = VALUE

@@ -2,7 +2,8 @@
 #include "src/platform/reflection.h"
 
 namespace gh {
-// The fading panel, pointer lock, scene flow and loading, menus, level selection, the back
-// key and its exit dialogues, and the application-wide helpers.
+// The fading panel, pointer lock, button shortcuts, translated labels, the controls screen, scene
+// flow and loading, menus, level selection, the back key and its exit dialogues, and the
+// application-wide helpers.
 void RegisterFrontendComponents(ClassRegistry& registry);
 }  // namespace gh

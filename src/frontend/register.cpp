@@ -3,6 +3,7 @@
 #include "src/frontend/app_utilities.h"
 #include "src/frontend/back_handlers.h"
 #include "src/frontend/button_shortcut.h"
+#include "src/frontend/controls_panel.h"
 #include "src/frontend/cursor_lock.h"
 #include "src/frontend/menus.h"
 #include "src/frontend/scene_flow.h"
@@ -39,6 +40,9 @@ void RegisterFrontendComponents(ClassRegistry& registry) {
   registry.Register<PersistanceStoragePath>("PersistanceStoragePath");
   registry.Register<ImmersiveMode>("ImmersiveMode");
   registry.Register<PanelSwitch>("PanelSwitch");
+  // The controls screen.
+  registry.Register<ControlsPanel>("ControlsPanel");
+  registry.Register<ControlsRow>("ControlsRow");
 }
 
 }  // namespace gh

@@ -54,6 +54,7 @@ class Application;
 class Advertising;
 class Analytics;
 class Renderer;
+class InputDevices;
 
 // The services game code reaches through the engine. Each interface is declared in its own
 // platform header and implemented by a backend; the application sets what it has. Components
@@ -70,6 +71,7 @@ struct Services {
   Advertising* advertising = nullptr;
   Analytics* analytics = nullptr;
   Renderer* renderer = nullptr;
+  InputDevices* devices = nullptr;  // the keyboard, mouse and gamepad behind the input rig
 };
 
 // A service that runs at fixed points of the frame (physics, animation, rendering ...).

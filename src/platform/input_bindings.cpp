@@ -11,7 +11,6 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "src/platform/engine.h"
@@ -39,6 +38,8 @@ constexpr std::string_view kPadButtons[] = {
 };
 constexpr std::string_view kPadAxes[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
 constexpr std::string_view kXY[] = {"x", "y"};
+constexpr int kLeftTrigger = 4, kRightTrigger = 5;
+static_assert(kPadAxes[kLeftTrigger] == "lefttrigger" && kPadAxes[kRightTrigger] == "righttrigger");
 
 static_assert(std::size(kMouseButtons) == InputDevices::kMouseButtons);
 static_assert(std::size(kPadButtons) == InputDevices::kPadButtons);
@@ -304,13 +305,27 @@ struct EntryParser {
   }
 };
 
-std::string ReadText(const std::filesystem::path& file, bool* exists) {
+enum class FileRead : std::uint8_t { Absent, Read, Refused };
+
+// Reads a bindings file; a file past kMaxBindingsFileBytes is refused unread (it is outside input).
+FileRead ReadTable(const std::filesystem::path& file, std::vector<InputBinding>& out, std::vector<std::string>& errors) {
   std::ifstream in(file, std::ios::binary);
-  *exists = static_cast<bool>(in);
-  if (!in) return {};
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  if (!in) return FileRead::Absent;
+  std::string text;
+  char chunk[4096];
+  while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBindingsFileBytes) {
+      errors.push_back(fmt::format("{}: larger than {} bytes", file.string(), kMaxBindingsFileBytes));
+      return FileRead::Refused;
+    }
+  }
+  return ParseBindings(text, file.string(), out, errors) ? FileRead::Read : FileRead::Refused;
+}
+
+void LogRefused(Engine& engine, const std::filesystem::path& file, const std::vector<std::string>& errors) {
+  for (const std::string& e : errors) engine.LogError(e);
+  engine.LogError(fmt::format("{}: key bindings not used", file.string()));
 }
 
 }  // namespace
@@ -458,20 +473,39 @@ std::string WriteBindings(std::span<const InputBinding> bindings) {
 }
 
 std::vector<InputBinding> LoadBindings(Engine& engine, const std::filesystem::path& dataDir) {
-  // The user's table first, then the shipped one; the built-in table when both fail.
-  const std::filesystem::path files[] = {dataDir / kBindingsFile, engine.contentDir() / "resources" / kBindingsFile};
-  for (const auto& file : files) {
-    if (file.empty()) continue;
-    bool exists = false;
-    std::string text = ReadText(file, &exists);
-    if (!exists) continue;
+  // The user's table first, then the shipped one.
+  if (!dataDir.empty()) {
     std::vector<InputBinding> table;
     std::vector<std::string> errors;
-    if (ParseBindings(text, file.string(), table, errors)) return table;
-    for (const std::string& e : errors) engine.LogError(e);
-    engine.LogError(fmt::format("{}: key bindings not used", file.string()));
+    switch (ReadUserBindings(dataDir, table, errors)) {
+      case UserBindings::Read: return table;
+      case UserBindings::Refused: LogRefused(engine, dataDir / kBindingsFile, errors); break;
+      case UserBindings::Absent: break;
+    }
+  }
+  return LoadShippedBindings(engine);
+}
+
+std::vector<InputBinding> LoadShippedBindings(Engine& engine) {
+  const std::filesystem::path file = engine.contentDir() / "resources" / kBindingsFile;
+  std::vector<InputBinding> table;
+  std::vector<std::string> errors;
+  switch (ReadTable(file, table, errors)) {
+    case FileRead::Read: return table;
+    case FileRead::Refused: LogRefused(engine, file, errors); break;
+    case FileRead::Absent: break;
   }
   return DefaultBindings();
+}
+
+UserBindings ReadUserBindings(const std::filesystem::path& dataDir, std::vector<InputBinding>& out,
+                              std::vector<std::string>& errors) {
+  switch (ReadTable(dataDir / kBindingsFile, out, errors)) {
+    case FileRead::Read: return UserBindings::Read;
+    case FileRead::Refused: return UserBindings::Refused;
+    case FileRead::Absent: break;
+  }
+  return UserBindings::Absent;
 }
 
 bool SaveUserBindings(const std::filesystem::path& dataDir, std::span<const InputBinding> bindings,
@@ -494,6 +528,17 @@ bool SaveUserBindings(const std::filesystem::path& dataDir, std::span<const Inpu
   if (ec) {
     *error = file.string() + ": " + ec.message();
     std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool RemoveUserBindings(const std::filesystem::path& dataDir, std::string* error) {
+  const std::filesystem::path file = dataDir / kBindingsFile;
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  if (ec) {
+    *error = file.string() + ": " + ec.message();
     return false;
   }
   return true;
@@ -570,11 +615,36 @@ void InputDevices::Resolve() {
   buttonLevels_.assign(buttonControls_.size(), false);
 }
 
+void InputDevices::BeginCapture() {
+  capturing_ = true;
+  captured_ = {};
+}
+
+void InputDevices::EndCapture() {
+  if (!capturing_) return;
+  capturing_ = false;
+  // What is still down was meant for the capture: the game hears it only once let go. A tap
+  // that came and went during the capture is spent.
+  auto mute = [](Level& l) {
+    l.muted = l.held;
+    l.pressed = false;
+  };
+  std::for_each(keys_.begin(), keys_.end(), mute);
+  std::for_each(mouse_.begin(), mouse_.end(), mute);
+  std::for_each(padButtons_.begin(), padButtons_.end(), mute);
+  for (std::size_t a = 0; a < padAxes_.size(); ++a) padAxesMuted_[a] = std::fabs(padAxes_[a]) >= 0.5f;
+}
+
+void InputDevices::Capture(SourceKind kind, int code, bool wentDown) {
+  if (capturing_ && wentDown && !captured_.valid()) captured_ = BindingSource::Of(kind, code);
+}
+
 void InputDevices::ReleaseAll() {
   for (Level& l : keys_) l = {};
   mouse_.fill({});
   padButtons_.fill({});
   padAxes_.fill(0);
+  padAxesMuted_.fill(false);
   motion_[0] = motion_[1] = wheel_[0] = wheel_[1] = 0;
   fingers_.fill({});
 }
@@ -583,17 +653,36 @@ void InputDevices::Feed(const DeviceEvent& e) {
   bool down = e.value != 0;
   switch (e.kind) {
     case DeviceKind::Key:
-      if (int k = KeyCode(e.name); k >= 0) keys_[static_cast<std::size_t>(k)].Set(down);
+      if (int k = KeyCode(e.name); k >= 0) {
+        Level& l = keys_[static_cast<std::size_t>(k)];
+        Capture(SourceKind::Key, k, down && !l.held);
+        l.Set(down);
+      }
       break;
     case DeviceKind::MouseButton:
-      if (int b = MouseButtonCode(e.name); b >= 0) mouse_[static_cast<std::size_t>(b)].Set(down);
+      if (int b = MouseButtonCode(e.name); b >= 0) {
+        Level& l = mouse_[static_cast<std::size_t>(b)];
+        Capture(SourceKind::MouseButton, b, down && !l.held);
+        l.Set(down);
+      }
       break;
     case DeviceKind::GamepadButton:
-      if (int b = GamepadButtonCode(e.name); b >= 0) padButtons_[static_cast<std::size_t>(b)].Set(down);
+      if (int b = GamepadButtonCode(e.name); b >= 0) {
+        Level& l = padButtons_[static_cast<std::size_t>(b)];
+        Capture(SourceKind::GamepadButton, b, down && !l.held);
+        l.Set(down);
+      }
       break;
     case DeviceKind::GamepadAxis:
-      if (int a = GamepadAxisCode(e.name); a >= 0 && std::isfinite(e.value))
-        padAxes_[static_cast<std::size_t>(a)] = std::clamp(e.value, -1.0f, 1.0f);
+      if (int a = GamepadAxisCode(e.name); a >= 0 && std::isfinite(e.value)) {
+        const auto i = static_cast<std::size_t>(a);
+        const float v = std::clamp(e.value, -1.0f, 1.0f);
+        // Only the triggers are captured: a stick at rest drifts, a trigger is pulled.
+        const bool trigger = a == kLeftTrigger || a == kRightTrigger;
+        Capture(SourceKind::GamepadAxis, a, trigger && padAxes_[i] < 0.5f && v >= 0.5f);
+        if (std::fabs(v) < 0.5f) padAxesMuted_[i] = false;
+        padAxes_[i] = v;
+      }
       break;
     case DeviceKind::MouseMotion:
       if (std::isfinite(e.x) && std::isfinite(e.y)) motion_[0] += e.x, motion_[1] += e.y;
@@ -635,7 +724,8 @@ float InputDevices::Read(const InputBinding& b) const {
     case SourceKind::Key: return at(keys_, s.code).value() ? 1.0f : 0.0f;
     case SourceKind::MouseButton: return at(mouse_, s.code).value() ? 1.0f : 0.0f;
     case SourceKind::GamepadButton: return at(padButtons_, s.code).value() ? 1.0f : 0.0f;
-    case SourceKind::GamepadAxis: return ApplyDeadZone(at(padAxes_, s.code), b.deadZone);
+    case SourceKind::GamepadAxis:
+      return at(padAxesMuted_, s.code) ? 0.0f : ApplyDeadZone(at(padAxes_, s.code), b.deadZone);
     case SourceKind::MouseMotion: return motion_[s.code];
     case SourceKind::MouseWheel: return wheel_[s.code];
     case SourceKind::Touch: {
@@ -669,9 +759,11 @@ void InputDevices::Sample(InputRig& rig) {
   if (&rig != rig_) return;
   std::fill(buttonLevels_.begin(), buttonLevels_.end(), false);
   for (AxisSum& a : axes_) a.up = a.down = a.delta = 0;
-  for (int k = 0; k < KeyCount(); ++k) keyLevels_[static_cast<std::size_t>(k)] = keys_[static_cast<std::size_t>(k)].value();
+  // While capturing, the devices are heard by the capture alone.
+  for (int k = 0; k < KeyCount(); ++k)
+    keyLevels_[static_cast<std::size_t>(k)] = !capturing_ && keys_[static_cast<std::size_t>(k)].value();
 
-  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+  for (std::size_t i = 0; i < (capturing_ ? 0 : bindings_.size()); ++i) {
     int slot = resolved_[i].slot;
     if (slot < 0) continue;
     const InputBinding& b = bindings_[i];

@@ -153,10 +153,22 @@ std::string WriteBindings(std::span<const InputBinding> bindings);
 // The table the game starts with: the user's file in `dataDir` when present and good, else the
 // content file, else the built-in table. Every refused file is logged as an error.
 std::vector<InputBinding> LoadBindings(Engine& engine, const std::filesystem::path& dataDir);
+// The shipped table: the content file when good (a bad one is logged), else the built-in table.
+std::vector<InputBinding> LoadShippedBindings(Engine& engine);
+
+// The user's file in `dataDir` on its own: absent, read into `out`, or refused (a bad entry, not
+// JSON, or larger than kMaxBindingsFileBytes) with one line per fault in `errors`.
+enum class UserBindings : std::uint8_t { Absent, Read, Refused };
+inline constexpr std::size_t kMaxBindingsFileBytes = 1 << 20;
+UserBindings ReadUserBindings(const std::filesystem::path& dataDir, std::vector<InputBinding>& out,
+                              std::vector<std::string>& errors);
 // Writes the user's table into `dataDir` (through a temporary file, so a crash never leaves
 // half a file); false with *error when it cannot.
 bool SaveUserBindings(const std::filesystem::path& dataDir, std::span<const InputBinding> bindings,
                       std::string* error);
+// Removes the user's file, so the shipped table applies from the next start; false with *error
+// when a file is left.
+bool RemoveUserBindings(const std::filesystem::path& dataDir, std::string* error);
 
 // The device state between frames and the bindings that turn it into the rig's device share.
 // Attach it to the engine's rig after the engine exists and let it go before the engine does.
@@ -179,6 +191,15 @@ class InputDevices final : public InputSource {
   // Gives entry `index` another input; false when the index or the input is not valid.
   bool Rebind(std::size_t index, const BindingSource& source);
 
+  // Capturing the input for a new binding. While capturing, the devices drive nothing in the
+  // rig (the press meant for the binding reaches no action and no key), and the first key,
+  // mouse button or gamepad button to go down, or trigger to pass half way, is kept as
+  // captured(). Whatever is held when the capture ends stays silent until it is let go.
+  void BeginCapture();
+  void EndCapture();
+  bool capturing() const { return capturing_; }
+  const BindingSource& captured() const { return captured_; }  // not valid() until one went down
+
   static constexpr int kMaxTouches = 10;
   static constexpr int kMouseButtons = 5;
   static constexpr int kPadButtons = 15;
@@ -188,11 +209,13 @@ class InputDevices final : public InputSource {
   struct Level {
     bool held = false;
     bool pressed = false;  // went down since the last sample: a tap shorter than a frame counts
+    bool muted = false;    // held through the end of a capture: silent until let go
     void Set(bool down) {
       if (down && !held) pressed = true;
       held = down;
+      if (!down) muted = false;
     }
-    bool value() const { return held || pressed; }
+    bool value() const { return !muted && (held || pressed); }
   };
   struct Finger {
     bool active = false;
@@ -211,6 +234,8 @@ class InputDevices final : public InputSource {
   float Read(const InputBinding& b) const;
   void Resolve();
   void ReleaseAll();
+  // While capturing: the first input of this kind and code to go down is the one captured.
+  void Capture(SourceKind kind, int code, bool wentDown);
 
   std::vector<InputBinding> bindings_;
   InputRig* rig_ = nullptr;
@@ -225,9 +250,12 @@ class InputDevices final : public InputSource {
   std::array<Level, kMouseButtons> mouse_{};
   std::array<Level, kPadButtons> padButtons_{};
   std::array<float, kPadAxes> padAxes_{};
+  std::array<bool, kPadAxes> padAxesMuted_{};  // past half way at the end of a capture
   float motion_[2] = {0, 0};
   float wheel_[2] = {0, 0};
   std::array<Finger, kMaxTouches> fingers_{};
+  bool capturing_ = false;
+  BindingSource captured_;
 };
 
 }  // namespace gh

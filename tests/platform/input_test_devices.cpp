@@ -3,6 +3,7 @@
 // and the bindings file (defaults, user override, malformed entries, rebinding).
 
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "src/platform/input_bindings.h"
@@ -215,6 +216,60 @@ TEST_F(DevicesTest, DeviceScriptAndVirtualHoldsCombine) {
   EXPECT_EQ(Button("Jump"), kUp);
 }
 
+TEST_F(DevicesTest, ACaptureTakesTheFirstPressAndTheGameHearsNoneOfIt) {
+  struct Case {
+    const char* name;
+    std::vector<DeviceEvent> during;  // fed while capturing, before one frame
+    BindingSource want;
+    DeviceEvent release;              // lets the captured input go after the capture
+    const char* button;               // the button the captured input drives in the shipped table
+  };
+  const std::vector<Case> cases = {
+      {"a key", {DeviceEvent::KeyDown("space")}, BindingSource::Key("space"), DeviceEvent::KeyUp("space"), "Jump"},
+      {"the first of two keys",
+       {DeviceEvent::KeyDown("e"), DeviceEvent::KeyDown("q")}, BindingSource::Key("e"), DeviceEvent::KeyUp("e"), "Interact"},
+      {"a mouse button", {DeviceEvent::MouseDown("left")}, BindingSource::Mouse("left"), DeviceEvent::MouseUp("left"), "Fire"},
+      {"a gamepad button", {DeviceEvent::PadDown("a")}, BindingSource::PadButton("a"), DeviceEvent::PadUp("a"), "Jump"},
+      {"a trigger pulled past half way",
+       {DeviceEvent::PadAxis("righttrigger", 0.3f), DeviceEvent::PadAxis("righttrigger", 0.9f)},
+       BindingSource::PadAxis("righttrigger"), DeviceEvent::PadAxis("righttrigger", 0.1f), "Fire"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Feed({DeviceEvent::KeyDown("w")});  // walking on while the capture starts
+    engine->Frame(kFrame);
+    devices.BeginCapture();
+    EXPECT_FALSE(devices.captured().valid());
+    for (const DeviceEvent& e : c.during) devices.Feed(e);
+    engine->Frame(kFrame);
+    EXPECT_EQ(DescribeSource(devices.captured()), DescribeSource(c.want));
+    EXPECT_EQ(Button(c.button), kRest) << "the press meant for the binding drives no action";
+    EXPECT_EQ(rig().GetAxis("Vertical"), 0) << "nor does anything held";
+    EXPECT_FALSE(rig().GetKey("e") || rig().GetKey("space") || rig().GetKey("w"));
+    devices.EndCapture();
+    engine->Frame(kFrame);
+    EXPECT_EQ(Button(c.button), kRest) << "held through the end of the capture: still silent";
+    devices.Feed(c.release);
+    Feed({DeviceEvent::KeyUp("w"), DeviceEvent::KeyUp("q")});
+    engine->Frame(kFrame);
+    EXPECT_EQ(Button(c.button), kRest);
+    for (const DeviceEvent& e : c.during) devices.Feed(e);
+    engine->Frame(kFrame);
+    EXPECT_TRUE(rig().GetButtonDown(c.button)) << "once let go, the input works again";
+    devices.Feed(c.release);
+    Feed({DeviceEvent::KeyUp("q")});
+    engine->Frame(kFrame);
+  }
+  // Held before the capture began: no press, nothing captured.
+  Feed({DeviceEvent::KeyDown("space")});
+  engine->Frame(kFrame);
+  devices.BeginCapture();
+  Feed({DeviceEvent::KeyDown("space")});  // key repeat
+  engine->Frame(kFrame);
+  EXPECT_FALSE(devices.captured().valid());
+  devices.EndCapture();
+}
+
 TEST_F(DevicesTest, DetachingLeavesNothingHeld) {
   Feed({DeviceEvent::KeyDown("space"), DeviceEvent::KeyDown("w"), DeviceEvent::KeyDown("e")});
   Frames(1);
@@ -376,6 +431,42 @@ TEST_F(BindingsLoadTest, TheUserFileWinsABadFileFallsBackWithAnErrorNamingIt) {
   EXPECT_EQ(LoadBindings(*engine, data), DefaultBindings()) << "both bad: the game still starts";
   ASSERT_EQ(Errors().size(), 4u);
   EXPECT_NE(Errors()[2].find((dir.path() / "resources" / kBindingsFile).string() + ": not valid JSON"), std::string::npos);
+}
+
+TEST_F(BindingsLoadTest, TheUsersFileReadAloneAndRemoved) {
+  const std::string good = WriteBindings(One("j", "Jump"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // none: no file
+    UserBindings want;
+    std::string error;  // in the first error line
+  };
+  const std::vector<Case> cases = {
+      {"no file", std::nullopt, UserBindings::Absent, ""},
+      {"a good file", good, UserBindings::Read, ""},
+      {"a bad entry", R"({"bindings": [{"key": "j"}]})", UserBindings::Refused, "bindings[0]: needs exactly one target"},
+      {"past the size a table can need", good + std::string(kMaxBindingsFileBytes, ' '), UserBindings::Refused,
+       "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    ASSERT_TRUE(RemoveUserBindings(data, &error)) << error;
+    if (c.file) WriteUser(*c.file);
+    std::vector<InputBinding> table;
+    std::vector<std::string> errors;
+    EXPECT_EQ(ReadUserBindings(data, table, errors), c.want);
+    EXPECT_EQ(table, c.want == UserBindings::Read ? One("j", "Jump") : std::vector<InputBinding>{});
+    if (c.error.empty()) {
+      EXPECT_EQ(errors, Lines{});
+    } else {
+      ASSERT_FALSE(errors.empty());
+      EXPECT_NE(errors.front().find((data / kBindingsFile).string() + ": " + c.error), std::string::npos) << errors.front();
+    }
+  }
+  std::string error;
+  EXPECT_TRUE(RemoveUserBindings(data, &error));
+  EXPECT_FALSE(std::filesystem::exists(data / kBindingsFile));
 }
 
 TEST_F(BindingsLoadTest, RebindingMovesAnActionAndSurvivesARestart) {
