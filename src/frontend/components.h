@@ -2,6 +2,6 @@
 #include "src/platform/reflection.h"
 
 namespace gh {
-// The fading panel, pointer lock, and later scene flow, menus and settings screens.
+// The fading panel, pointer lock, the settings screens, the menu and the languages.
 void RegisterFrontendComponents(ClassRegistry& registry);
 }  // namespace gh
