@@ -28,6 +28,7 @@ void RegisterFrontendComponents(ClassRegistry& registry) {
   registry.Register<TargetFrameRate>("TargetFrameRate");
   registry.Register<vSync>("vSync");
   registry.Register<TogglePressState>("TogglePressState");
+  registry.Register<SliderValueText>("SliderValueText");
   registry.Register<ZUL_SimpleMenu>("ZUL_SimpleMenu");
 }
 

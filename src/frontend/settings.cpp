@@ -212,6 +212,32 @@ void vSync::Update() {
   ShowWhole(T.get(), r ? r->quality.active.vSyncCount : 0, vSyn, shown_);
 }
 
+void SliderValueText::Reflect(ClassBuilder<SliderValueText>& c) {
+  c.field<&SliderValueText::Source>("Source")
+      .field<&SliderValueText::Labels>("Labels")
+      .field<&SliderValueText::Scale>("Scale")
+      .field<&SliderValueText::Suffix>("Suffix")
+      .privateField<&SliderValueText::T>("T");
+}
+
+void SliderValueText::Start() { T = gameObject().GetComponent<Text>(); }
+
+void SliderValueText::LateUpdate() {
+  const Slider* slider = Source.get();
+  Text* label = T.get();
+  if (!slider || !label) return;
+  const float v = slider->value();
+  if (any_ && v == shown_) return;
+  any_ = true;
+  shown_ = v;
+  const long whole = std::lround(v);
+  if (!Labels.empty() && whole >= 0 && static_cast<std::size_t>(whole) < Labels.size()) {
+    label->text = Labels[static_cast<std::size_t>(whole)];
+    return;
+  }
+  label->text = std::to_string(std::lround(v * Scale)) + Suffix;
+}
+
 // --- Latching button ------------------------------------------------------------------------------
 
 void TogglePressState::Reflect(ClassBuilder<TogglePressState>& c) {

@@ -7,6 +7,7 @@
 // stores is shown as the setting's default, with one log line.
 
 #include <string>
+#include <vector>
 
 #include "src/platform/engine.h"
 #include "src/platform/input.h"
@@ -132,6 +133,26 @@ class vSync : public Component {
 
  private:
   bool shown_ = false;
+};
+
+// A slider's value on a label beside it: the entry of Labels at a whole value (terms, which a
+// term label on the same object translates), else the value times Scale rounded, then Suffix.
+// The label is rewritten only when the value changes.
+class SliderValueText : public Component {
+ public:
+  Ref<Slider> Source;
+  std::vector<std::string> Labels;
+  float Scale = 1;
+  std::string Suffix;
+
+  void Start() override;
+  void LateUpdate() override;
+  static void Reflect(ClassBuilder<SliderValueText>& c);
+
+ private:
+  Ref<Text> T;
+  float shown_ = 0;
+  bool any_ = false;
 };
 
 // A latching on-screen button: the first tap holds the named virtual button down, the second
