@@ -56,6 +56,7 @@ void RealTimeTranslationText::Start() {
 }
 
 void RealTimeTranslationText::StartTranslating() {
+  if (!T) T = gameObject().GetComponent<Text>();  // called before the first frame
   Text* label = T.get();
   Localization* loc = engine().services().localization;
   if (!label) return;
