@@ -127,6 +127,12 @@ TEST_F(Menu, GraphicsOptionsApplyTheControlsValueAtOnce) {
 
 TEST_F(Menu, ASceneLoadsBehindTheLoadingScreenWithTheBarFromATenthToFull) {
   ZUL_SimpleMenu& menu = LoadMenu();
+  // A bar that outlives the menu, so it can be read once the new scene has replaced it.
+  engine->Destroy(Obj("MenuCanvas/LoadingScreen/Bar/LoadingScale"));
+  GameObject& kept = Make("LoadingScale");
+  engine->KeepAcrossScenes(kept);
+  Image& bar = kept.AddComponent<Image>();
+  bar.SetFillAmount(0);
   menu.DemoSceneLoadAsync("EngineTest");
   menu.DemoSceneLoadAsync("EngineTest");  // a second tap starts nothing more
   EXPECT_TRUE(Obj("MenuCanvas/LoadingScreen").activeSelf());
@@ -135,12 +141,10 @@ TEST_F(Menu, ASceneLoadsBehindTheLoadingScreenWithTheBarFromATenthToFull) {
   for (int i = 0; i < 400 && !menu.currentLoad(); ++i) Frames(1);
   ASSERT_NE(menu.currentLoad(), nullptr);
   EXPECT_NEAR(engine->time().time, 3.0, 0.05) << "1 s before the loading screen, 2 s of it before the load";
-  Image& bar = Get<Image>("MenuCanvas/LoadingScreen/Bar/LoadingScale");
   EXPECT_FLOAT_EQ(bar.fillAmount(), 0.1f);
   EXPECT_TRUE(Get<CanvasGroup>("MenuCanvas/LoadingScreen").blocksRaycasts);
-  Frames(1);
+  Frames(1);  // the scene is read (0.9), the bar is full, and the new scene replaces the menu
   EXPECT_FLOAT_EQ(bar.fillAmount(), 1.0f);
-  Frames(2);
   EXPECT_EQ(engine->activeScene(), "EngineTest");
   EXPECT_EQ(engine->Find("Menu"), nullptr);
 }

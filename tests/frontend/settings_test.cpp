@@ -36,6 +36,19 @@ class Settings : public GameTest {
     s.SetWholeNumbers(whole);
     return s;
   }
+  // A body that turns about the vertical with sensitivityX 1.5 under a 60 degree camera.
+  ZUL_MouseLook& Look() {
+    GameObject& body = Make("Body");
+    GameObject& cam = Make("Cam", &body);
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>().fieldOfView = 60;
+    auto& look = body.AddComponent<ZUL_MouseLook>();
+    look.axes = RotationAxes::MouseX;
+    look.sensitivityX = 1.5f;
+    look.minimumX = -360;
+    look.maximumX = 360;
+    return look;
+  }
   int Said(std::string_view line) const {
     int n = 0;
     for (const auto& l : log.lines) n += l.text == line;
@@ -293,32 +306,18 @@ TEST_F(Settings, TheLookTurnsByTheStoredSensitivityOverTheFirstRunValue) {
                        Row{true, std::numeric_limits<float>::quiet_NaN(), 1.5f}}) {
     store->Clear();
     if (r.stored) store->SetFloat("MouseSensitivity", r.sensitivity);
-    GameObject& body = Make("Body");
-    GameObject& cam = Make("Cam", &body);
-    cam.SetTag("MainCamera");
-    cam.AddComponent<Camera>().fieldOfView = 60;
-    auto& look = body.AddComponent<ZUL_MouseLook>();
-    look.axes = RotationAxes::MouseX;
-    look.sensitivityX = 1.5f;
-    look.minimumX = -360;
-    look.maximumX = 360;
+    ZUL_MouseLook& look = Look();
     Frames(1);
     engine->input().SetAxis("Mouse X", 1);
     Frames(1);
     engine->input().SetAxis("Mouse X", 0);
     EXPECT_NEAR(look.rotationX, r.turn, 1e-4) << r.sensitivity;
-    engine->Destroy(body);
+    engine->Destroy(look.gameObject());
   }
 }
 
 TEST_F(Settings, TheSliderReachesTheLookAtOnce) {
-  GameObject& body = Make("Body");
-  GameObject& cam = Make("Cam", &body);
-  cam.SetTag("MainCamera");
-  cam.AddComponent<Camera>().fieldOfView = 60;
-  auto& look = body.AddComponent<ZUL_MouseLook>();
-  look.axes = RotationAxes::MouseX;
-  look.sensitivityX = 1.5f;
+  ZUL_MouseLook& look = Look();
   Slider& slider = SliderOver(0.05f, 1, false);
   auto& sensitivity = slider.gameObject().AddComponent<MouseSensitivity>();
   Frames(1);
