@@ -13,6 +13,7 @@
 
 #include "app/grinhouse/services.h"
 #include "app/scenario/runner.h"
+#include "src/frontend/settings.h"
 #include "src/platform/backends/imgui/imgui_overlay.h"
 #include "src/platform/backends/sdl_gl/graphics.h"
 #include "src/platform/backends/sqlite/sqlite_store.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
           e, gh::ServiceOptions{.dataDir = data, .sound = false, .openLinks = false, .interface = false});
       if (!services->errors().empty()) std::cerr << services->errors() << '\n';
       AttachGraphics(e, graphics, overlay, noRenderer, !headless);
+      gh::DefaultSettings::ApplyAtStartUp(e);  // as the game starts, before the script's commands
       if (overlay && touch) overlay->SetTouchControls(TouchShapes(services->devices().bindings()));
     };
     config.detach = [&](gh::Engine&) { services.reset(); };
@@ -179,6 +181,8 @@ int main(int argc, char** argv) {
   AttachGraphics(engine, graphics, overlay, noRenderer, !headless);
   if (graphics.window) graphics.window->SetInput(&services.devices());
   if (overlay && touch) overlay->SetTouchControls(TouchShapes(services.devices().bindings()));
+  // A fresh install plays with the first-run settings, settings screen opened or not.
+  gh::DefaultSettings::ApplyAtStartUp(engine);
   // Asked for a window and none could open: the headless demo plays a minute and ends.
   const bool demo = !headless && !graphics.window;
   if (demo && frames < 0) frames = 60 * 60;

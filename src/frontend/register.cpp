@@ -5,8 +5,11 @@
 #include "src/frontend/button_shortcut.h"
 #include "src/frontend/controls_panel.h"
 #include "src/frontend/cursor_lock.h"
+#include "src/frontend/language.h"
 #include "src/frontend/menus.h"
 #include "src/frontend/scene_flow.h"
+#include "src/frontend/settings.h"
+#include "src/frontend/simple_menu.h"
 #include "src/frontend/ui_fade.h"
 #include "src/frontend/update_translation_text.h"
 
@@ -43,6 +46,22 @@ void RegisterFrontendComponents(ClassRegistry& registry) {
   // The controls screen.
   registry.Register<ControlsPanel>("ControlsPanel");
   registry.Register<ControlsRow>("ControlsRow");
+  // Settings screens, the menu and the languages.
+  registry.Register<UpdateTranslationOptions>("UpdateTranslationOptions");
+  registry.Register<SetLanguageDropDownCustom>("SetLanguageDropDownCustom");
+  registry.Register<RealTimeTranslationText>("RealTimeTranslationText");
+  registry.Register<QualitySettingsDropDown>("QualitySettingsDropDown");
+  registry.Register<DifficultySettings>("DifficultySettings");
+  registry.Register<MouseSensitivity>("MouseSensitivity");
+  registry.Register<CameraFarSettings>("CameraFarSettings");
+  registry.Register<SetCameraFarSettings>("SetCameraFarSettings");
+  registry.Register<RemoveWhenQualityLessThan>("RemoveWhenQualityLessThan");
+  registry.Register<SyncDropDown>("SyncDropDown");
+  registry.Register<TargetFrameRate>("TargetFrameRate");
+  registry.Register<vSync>("vSync");
+  registry.Register<TogglePressState>("TogglePressState");
+  registry.Register<SliderValueText>("SliderValueText");
+  registry.Register<ZUL_SimpleMenu>("ZUL_SimpleMenu");
 }
 
 }  // namespace gh

@@ -11,7 +11,7 @@
 #include "src/monetisation/ad_initializer.h"
 #include "src/platform/ui_components.h"
 #include "src/shared/player_health.h"
-#include "src/shared/prefs.h"
+#include "src/shared/stored_settings.h"
 
 namespace gh {
 
@@ -118,10 +118,9 @@ void GamePlayController::StartNextDay() {
 }
 
 GameObject* GamePlayController::SpawnClown() {
-  const int stored = engine().hasStore() ? prefs::DifficultyLevel.Read(engine().store()) : 0;
-  if (stored < 0 || stored > 3)
-    engine().Log("Stored DifficultyLevel " + std::to_string(stored) + " is not a difficulty; using the Ghost clown");
-  const TemplateRef& clownTemplate = ClownTemplateFor(stored);
+  // A stored value no settings screen writes plays as the default difficulty (and the settings
+  // screen shows that one), with a line in the log.
+  const TemplateRef& clownTemplate = ClownTemplateFor(settings::Difficulty(engine()));
   // Created at the template's own pose: the clown moves itself to its start point.
   GameObject* clown = clownTemplate ? engine().Spawn(clownTemplate) : nullptr;
   if (clown) clown->SetName(ClownObjectName);

@@ -45,7 +45,7 @@ class GamePlayController : public Component {
   // unless the clown's attack fails it first. Once per death.
   void PlayerDidDie();
 
-  // The clown template for a stored difficulty; Ghost's for a value outside 0..3.
+  // The clown template for a difficulty 0..3; Ghost's for any other value.
   const TemplateRef& ClownTemplateFor(int storedDifficulty) const;
 
   void Awake() override;

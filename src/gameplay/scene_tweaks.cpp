@@ -1,5 +1,7 @@
 #include "src/gameplay/scene_tweaks.h"
 
+#include "src/frontend/term_cache.h"
+
 #include "src/platform/animation.h"
 #include "src/shared/prefs.h"
 
@@ -42,7 +44,7 @@ void RefreshLevelNoOnStart::Start() {
   gh::Text* label = Label.get();
   if (!label) return;
   const int level = engine().hasStore() ? prefs::SelectedLevel.Read(engine().store()) : prefs::SelectedLevel.fallback;
-  label->text = LevelPrefix + std::to_string(level);
+  label->text = TermOrText(engine(), LevelPrefix) + std::to_string(level);
 }
 
 void RefreshLevelNoOnStart::Reflect(ClassBuilder<RefreshLevelNoOnStart>& c) {

@@ -161,26 +161,36 @@ void ZUL_InventoryManager::ShowDetails() {
   if (sel && sel->Empty) emptySlot = true;
   if (const std::string_view* label = ItemTypeLabel(selectedSlotType); label && slotType != *label)
     slotType.assign(*label);
+  // Every line in the current language; the cached terms look up only what changed.
+  Engine& e = engine();
   if (!sel) {
-    SetText(itemName.get(), "NO ITEM SELECTED");
+    SetText(itemName.get(), nameTerm_.Get(e, "NO ITEM SELECTED"));
     SetText(itemInfo.get(), "");
     SetText(itemType.get(), "");
-  } else if (emptySlot) {
-    SetText(itemName.get(), "EMPTY SLOT");
+  } else if (sel->Empty) {
+    SetText(itemName.get(), nameTerm_.Get(e, "EMPTY SLOT"));
     SetText(itemInfo.get(), "");
     SetText(itemType.get(), "");
   } else {
-    SetText(itemName.get(), sel->itemName);
-    SetText(itemType.get(), slotType);
+    SetText(itemName.get(), nameTerm_.Get(e, sel->itemName));
+    SetText(itemType.get(), typeTerm_.Get(e, slotType));
+    const std::string& info = infoTerm_.Get(e, sel->itemInfo);
     if (sel->itemType == ItemType::Consumable) {
-      // Built in a kept buffer: once its capacity suffices, no allocation per frame.
-      details_.assign(sel->itemInfo);
-      details_.append(" (IT RESTORES ");
-      details_.append(FormatFloat(sel->HealthValue));
-      details_.append(" HEALTH POINTS)");
+      // Built in a kept buffer: once its capacity suffices, no allocation per frame. The
+      // number goes where the line's "%1$s" stands.
+      const std::string& restores = restoresTerm_.Get(e, kRestoresTerm);
+      const std::size_t at = restores.find("%1$s");
+      details_.assign(info);
+      details_.append(" (");
+      details_.append(restores, 0, at);
+      if (at != std::string::npos) {
+        details_.append(FormatFloat(sel->HealthValue));
+        details_.append(restores, at + 4);
+      }
+      details_.append(")");
       SetText(itemInfo.get(), details_);
     } else {
-      SetText(itemInfo.get(), sel->itemInfo);
+      SetText(itemInfo.get(), info);
     }
   }
 }
@@ -507,7 +517,7 @@ void ZUL_InventoryManager::ErrorText(std::string error) {
 Sequence ZUL_InventoryManager::ShowError(std::string error) {
   Text* line = errorLine.get();
   if (!line) co_return;
-  line->text = std::move(error);
+  line->text = TermOrText(engine(), error);
   CanvasGroup* group = line->gameObject().GetComponent<CanvasGroup>();
   if (group) group->SetAlpha(1);
   Ref<CanvasGroup> shown(group);

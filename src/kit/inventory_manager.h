@@ -8,6 +8,7 @@
 
 #include "src/kit/inventory_slot.h"
 #include "src/kit/item_types.h"
+#include "src/frontend/term_cache.h"
 #include "src/platform/audio.h"
 #include "src/platform/engine.h"
 #include "src/platform/ui_components.h"
@@ -94,6 +95,9 @@ class ZUL_InventoryManager : public Component {
   MessageId unlockDoor_ = -1;
   bool quiet_ = false;   // refusals are not shown (uses after a pick-up)
   std::string details_;  // scratch for the consumable's details line, reused every frame
+  // The details lines in the current language, looked up again only when they change.
+  CachedTerm nameTerm_, infoTerm_, typeTerm_, restoresTerm_;
+  static constexpr std::string_view kRestoresTerm = "IT RESTORES %1$s HEALTH POINTS";
 };
 
 }  // namespace gh

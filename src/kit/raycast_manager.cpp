@@ -295,7 +295,9 @@ bool ZUL_RaycastManager::Target() {
 }
 
 void ZUL_RaycastManager::SetNameLine(std::string_view text) {
-  if (Text* line = nameLine_.get(); line && line->text != text) line->text.assign(text);
+  // Written every frame while aimed at: the cached term looks the name up only when it changes.
+  const std::string& shown = nameTerm_.Get(engine(), text);
+  if (Text* line = nameLine_.get(); line && line->text != shown) line->text.assign(shown);
 }
 
 void ZUL_RaycastManager::Dispatch(ZUL_InteractObject& target) {
@@ -417,7 +419,7 @@ void ZUL_RaycastManager::UseLamp(GameObject& object) {
 void ZUL_RaycastManager::ReadClock(GameObject& object) {
   const auto* item = object.GetComponent<ZUL_InventoryItem>();
   if (!item) return;
-  std::string text = item->itemInfo;
+  std::string text = TermOrText(engine(), item->itemInfo);
   if (const auto* clock = object.GetComponent<ZUL_Clock>())
     if (std::size_t at = text.find("%1$s"); at != std::string::npos) text.replace(at, 4, clock->TimeText());
   Info(std::move(text));

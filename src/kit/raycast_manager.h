@@ -10,6 +10,7 @@
 
 #include "src/kit/interact_object.h"
 #include "src/kit/player_hold.h"
+#include "src/frontend/term_cache.h"
 #include "src/platform/audio.h"
 #include "src/platform/engine.h"
 #include "src/platform/physics.h"
@@ -191,6 +192,7 @@ class ZUL_RaycastManager : public Component {
   Ref<ZUL_InteractObject> taking_;    // the object whose pick-up the inventory completes
   Ref<ZUL_InventoryManager> inventory_;
   Ref<Text> nameLine_;
+  CachedTerm nameTerm_;  // the name line's text in the current language
   Ref<AudioSource> audio_;
   Ref<CanvasGroup> crosshairGroup_;
   Ref<Image> crosshairImage_;

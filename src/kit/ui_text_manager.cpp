@@ -1,5 +1,7 @@
 #include "src/kit/ui_text_manager.h"
 
+#include "src/frontend/term_cache.h"
+
 namespace gh {
 
 void ZUL_UITextManager::Reflect(ClassBuilder<ZUL_UITextManager>& c) {
@@ -19,7 +21,8 @@ void ZUL_UITextManager::ShowTextInfo(std::string text) {
   }
   Text* t = mainText.get();
   if (!t) return;
-  t->text = std::move(text);
+  // Lines that name a term show it in the current language (those already translated stay).
+  t->text = TermOrText(engine(), text);
   StartSequence(ClearLater());
 }
 

@@ -7,6 +7,7 @@
 #include "src/platform/physics.h"
 #include "src/platform/render.h"
 #include "src/shared/game_modes.h"
+#include "src/shared/stored_settings.h"
 
 namespace gh {
 
@@ -30,7 +31,9 @@ void ZUL_MouseLook::Reflect(ClassBuilder<ZUL_MouseLook>& c) {
       .privateField<&L::cmra>("cmra")
       .field<&L::rotationY>("rotationY")
       .privateField<&L::originalRotation>("originalRotation")
+      .privateField<&L::lookScale_>("lookScale")
       .method<&L::SetRotation>("SetRotation")
+      .method<&L::ApplyLookSensitivity>("ApplyLookSensitivity")
       .method<&L::ClampAngle>("ClampAngle");
 }
 
@@ -42,7 +45,7 @@ float ZUL_MouseLook::ClampAngle(float angle, float min, float max) {
 
 float ZUL_MouseLook::DegreesPerUnit(float sensitivity) const {
   const Camera* cam = camera_.get();
-  return cam ? sensitivity / (axes == RotationAxes::MouseXAndY ? 30.0f : 60.0f) * cam->fieldOfView : 0.0f;
+  return cam ? lookScale_ * sensitivity / (axes == RotationAxes::MouseXAndY ? 30.0f : 60.0f) * cam->fieldOfView : 0.0f;
 }
 
 namespace {
@@ -69,6 +72,13 @@ void ZUL_MouseLook::Start() {
   originalRotation = transform().localRotation();
   mouseX_ = engine().input().Axis("Mouse X");
   mouseY_ = engine().input().Axis("Mouse Y");
+  ApplyLookSensitivity();
+}
+
+void ZUL_MouseLook::ApplyLookSensitivity() {
+  // The player's two look components read the same value: the one that turns about the
+  // vertical reports a bad one, the view's tilt reads it quietly.
+  lookScale_ = settings::LookScale(engine(), axes == RotationAxes::MouseY ? settings::Report::Quiet : settings::Report::Log);
 }
 
 void ZUL_MouseLook::Update() {
@@ -77,8 +87,8 @@ void ZUL_MouseLook::Update() {
   if (!cam) return;
   const float fov = cam->fieldOfView;
   const InputRig& input = engine().input();
-  const float dx = input.GetAxis(mouseX_);
-  const float dy = input.GetAxis(mouseY_);
+  const float dx = input.GetAxis(mouseX_) * lookScale_;
+  const float dy = input.GetAxis(mouseY_) * lookScale_;
   switch (axes) {
     case RotationAxes::MouseX:
       rotationX += dx * sensitivityX / 60 * fov + offsetX;

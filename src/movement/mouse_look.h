@@ -1,7 +1,8 @@
 #pragma once
 // Turns its object with the look input. The player carries two: one on the body that turns
 // about the vertical axis, one on the view ("MouseLook") that tilts up and down. The turn per
-// unit of input scales with the main camera's field of view, so a zoomed view turns slower.
+// unit of input scales with the main camera's field of view, so a zoomed view turns slower, and
+// with the stored look sensitivity (its first-run value turns as the fields say).
 
 #include "src/platform/engine.h"
 #include "src/platform/input.h"
@@ -31,9 +32,12 @@ class ZUL_MouseLook : public Component {
 
   void SetRotation(float r) { rotationX = r; }
   // Degrees that one unit of "Mouse X" or "Mouse Y" turns the view by in a frame, as Update
-  // applies it now (the view's field of view scales it); 0 without a camera.
+  // applies it now (the stored sensitivity and the view's field of view scale it); 0 without a
+  // camera.
   float DegreesPerUnitX() const { return DegreesPerUnit(sensitivityX); }
   float DegreesPerUnitY() const { return DegreesPerUnit(sensitivityY); }
+  // Reads the stored look sensitivity again (the settings slider sends it on every change).
+  void ApplyLookSensitivity();
   // Brings an angle below -360 or above 360 back by one turn, then clamps it to [min, max].
   static float ClampAngle(float angle, float min, float max);
 
@@ -47,6 +51,8 @@ class ZUL_MouseLook : public Component {
 
   // Cached at start: per-frame reads go through handles, never names.
   Ref<Camera> camera_;
+  // The stored sensitivity over its first-run value: 1 turns as sensitivityX and Y say.
+  float lookScale_ = 1;
   InputRig::Control mouseX_;
   InputRig::Control mouseY_;
 };

@@ -182,6 +182,9 @@ std::string Localization::LoadSources() {
   // The language to use: the one in use, else the stored one, else the first enabled one.
   int chosen = IndexOf(previous);
   if (chosen < 0 && engine_.hasStore()) {
+    const std::optional<StoredValue> found = engine_.store().Find(kLanguageKey);
+    if (found && !std::holds_alternative<std::string>(*found))
+      engine_.LogWarning("Localization: the stored language is not a language name; using the first language");
     std::string stored = engine_.store().GetString(kLanguageKey);
     chosen = IndexOf(stored);
     if (chosen < 0 && !stored.empty())
@@ -282,6 +285,7 @@ void Localization::RemoveLanguageListener(int id) {
 }
 
 void Localization::Notify() {
+  ++generation_;
   ++notifying_;
   // Listeners added while this runs hear the next switch, not this one.
   const std::size_t n = listeners_.size();

@@ -85,6 +85,10 @@ class Localization final : public EngineService {
   bool SetCurrentLanguage(std::string_view name);
   bool SetCurrentLanguageCode(std::string_view code);
 
+  // Counts the switches of the current language: a text looked up under one count stays good
+  // while the count stays the same.
+  std::uint64_t languageGeneration() const { return generation_; }
+
   // Called after every switch of the current language. The id removes the listener.
   int AddLanguageListener(std::function<void()> listener);
   void RemoveLanguageListener(int id);
@@ -154,6 +158,7 @@ class Localization final : public EngineService {
   std::vector<Listener> listeners_;
   int nextListener_ = 1;
   int notifying_ = 0;
+  std::uint64_t generation_ = 0;
 
   std::unique_ptr<TableBackend> tables_;
   TranslationBackend* backend_ = nullptr;

@@ -271,12 +271,14 @@ void Interface::EmitOpenList(bool draw) {
     UiDrawItem& back = NextItem();
     back.kind = UiDrawItem::Kind::Rect;
     back.rect = r;
-    back.color = Faded(i == dd->value() ? Color(0.78f, 0.78f, 0.78f, 1) : Color::white(), openList_->alpha);
+    back.color = Faded(i == dd->value() ? dd->selectedItemColor : dd->itemColor, openList_->alpha);
     back.object = dd->gameObject().id();
     UiDrawItem& label = NextItem();
     label.kind = UiDrawItem::Kind::Text;
-    label.rect = r;
-    label.color = Faded(Color(0.196f, 0.196f, 0.196f, 1), openList_->alpha);
+    // The text stands in from the entry's left edge, as the caption does.
+    const float inset = r.height * 0.3f;
+    label.rect = {r.x + inset, r.y, std::max(0.0f, r.width - 2 * inset), r.height};
+    label.color = Faded(dd->itemTextColor, openList_->alpha);
     label.text.assign(options[static_cast<std::size_t>(i)]);
     label.fontSize = r.height * 0.5f;
     label.alignment = TextAnchor::MiddleLeft;

@@ -329,6 +329,9 @@ void Dropdown::Awake() {
 void Dropdown::Reflect(ClassBuilder<Dropdown>& c) {
   c.field<&Dropdown::captionText>("captionText")
       .field<&Dropdown::options>("options")
+      .field<&Dropdown::itemColor>("itemColor")
+      .field<&Dropdown::selectedItemColor>("selectedItemColor")
+      .field<&Dropdown::itemTextColor>("itemTextColor")
       .property<&Dropdown::value, &Dropdown::SetValueData>("value")
       .privateField<&Dropdown::value_>("m_Value");
 }

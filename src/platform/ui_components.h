@@ -216,6 +216,10 @@ class Dropdown : public Selectable {
   UiEvent<int> onValueChanged;
   Ref<Text> captionText;
   std::vector<std::string> options;
+  // How the open list draws its entries: the background, the chosen entry's, and the text.
+  Color itemColor = Color::white();
+  Color selectedItemColor = Color(0.78f, 0.78f, 0.78f, 1);
+  Color itemTextColor = Color(0.196f, 0.196f, 0.196f, 1);
 
   int value() const;
   void SetValue(int v);  // clamped to the options; announces a change

@@ -14,6 +14,7 @@
 #include "src/kit/normal_door.h"
 #include "src/kit/playable_audio.h"
 #include "src/platform/physics.h"
+#include "src/shared/prefs.h"
 #include "tests/game_fixture.h"
 
 namespace gh::test {
@@ -87,6 +88,17 @@ TEST_F(PlaytestBotTest, TakesTheFlashlightOffTheNightstand) {
   EXPECT_EQ(inventory->lootSlots[0]->itemName, "FLASHLIGHT");
   EXPECT_FALSE(modes::ExaminingObject);
   ExpectHandsOff();
+}
+
+// The bot's turns follow the player's own look settings: four times the first-run sensitivity
+// turns four times as far per unit, and the bot still aims true.
+TEST_F(PlaytestBotTest, AimsTrueAtAnyLookSensitivity) {
+  prefs::MouseSensitivity.Write(*store, 1.0f);
+  engine->Broadcast("ApplyLookSensitivity");
+  ASSERT_TRUE(bot->Do("Item_Flashlight", "Take"));
+  RunBot();
+  EXPECT_EQ(bot->Failure, "");
+  EXPECT_EQ(engine->Find("Item_Flashlight"), nullptr);
 }
 
 class PlaytestBotFrames : public PlaytestBotTest, public ::testing::WithParamInterface<int> {};

@@ -178,8 +178,9 @@ TEST_F(DayCycleTest, WithOneDayTheFirstDeathIsFinal) {
   EXPECT_FLOAT_EQ(engine->time().timeScale, 0.01f);
 }
 
-// The stored difficulty picks the clown; no key, and values no settings screen stores, give
-// the Ghost clown and the day starts all the same.
+// The stored difficulty picks the clown; no key gives the Ghost clown, and values no settings
+// screen stores play as the default difficulty (Medium, as the settings screen shows them),
+// and the day starts all the same.
 struct DifficultyCase {
   bool stored;
   int value;
@@ -197,7 +198,7 @@ TEST_P(DifficultyTest, StoredDifficultyPicksTheClown) {
   ASSERT_NE(clown, nullptr);
   EXPECT_EQ(clown->GetComponent<Counter>()->text, c.clown);
   const std::string line =
-      "Stored DifficultyLevel " + std::to_string(c.value) + " is not a difficulty; using the Ghost clown";
+      "Stored DifficultyLevel " + std::to_string(c.value) + " is not a difficulty; using 2";
   const auto said = std::count_if(log.lines.begin(), log.lines.end(),
                                   [&](const MemoryLog::Line& l) { return l.text == line; });
   EXPECT_EQ(said, c.saysSo ? 1 : 0) << "one line for the day start";
@@ -212,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Stored, DifficultyTest,
                                            DifficultyCase{true, 1, "Easy", false},
                                            DifficultyCase{true, 2, "Medium", false},
                                            DifficultyCase{true, 3, "Hard", false},
-                                           DifficultyCase{true, 4, "Ghost", true},
-                                           DifficultyCase{true, -1, "Ghost", true},
-                                           DifficultyCase{true, 1000, "Ghost", true}));
+                                           DifficultyCase{true, 4, "Medium", true},
+                                           DifficultyCase{true, -1, "Medium", true},
+                                           DifficultyCase{true, 1000, "Medium", true}));
 
 TEST_F(DayCycleTest, EveryDayStartShowsTheHiddenObjectsAgainAndClearsThePanels) {
   StartLevel();
