@@ -2,6 +2,7 @@
 
 #include "src/frontend/ad_moments.h"
 #include "src/frontend/scene_flow.h"
+#include "src/frontend/simple_menu.h"
 #include "src/platform/application.h"
 
 namespace gh {
@@ -63,14 +64,20 @@ void ExitDialogueToggle::Close(Engine& engine, Ref<GameObject>& instance) {
 
 void MainMenuBackHandler::Reflect(ClassBuilder<MainMenuBackHandler>& c) {
   c.field<&MainMenuBackHandler::ExitDialogue>("ExitDialogue")
+      .field<&MainMenuBackHandler::Menu>("Menu")
       .privateField<&MainMenuBackHandler::ExitDialogueInstance>("ExitDialogueInstance")
       .method<&MainMenuBackHandler::GameExitButtonPressed>("GameExitButtonPressed");
+}
+
+void MainMenuBackHandler::Start() {
+  if (!Menu) Menu = gameObject().GetComponent<ZUL_SimpleMenu>();
 }
 
 void MainMenuBackHandler::Update() {
   if (!engine().input().GetBackKeyDown()) return;
   engine().Log("Escape Button Pressed");
   if (ExitDialogueInstance) ExitDialogueToggle::Close(engine(), ExitDialogueInstance);
+  else if (ZUL_SimpleMenu* menu = Menu.get(); menu && menu->Back()) return;
   else ExitDialogueToggle::Open(engine(), ExitDialogue, ExitDialogueInstance);
 }
 

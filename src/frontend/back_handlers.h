@@ -39,10 +39,16 @@ struct ExitDialogueToggle {
   static void Close(Engine& engine, Ref<GameObject>& instance);
 };
 
+class ZUL_SimpleMenu;
+
+// The main menu's back key: it closes an open exit dialogue, else what the menu shows over its
+// screen (a panel of the settings, then the settings), else it opens the exit dialogue.
 class MainMenuBackHandler : public Component {
  public:
   TemplateRef ExitDialogue;
+  Ref<ZUL_SimpleMenu> Menu;  // else the one on this object; the scene may have none
 
+  void Start() override;
   void Update() override;
   // The on-screen exit button: opens the dialogue (a second one never).
   void GameExitButtonPressed();

@@ -4,8 +4,10 @@
 
 namespace gh {
 
+void CursorLock::Reflect(ClassBuilder<CursorLock>& c) { c.field<&CursorLock::Locked>("Locked"); }
+
 void CursorLock::Awake() {
-  if (Application* app = engine().services().application) app->SetPointerLocked(true);
+  if (Application* app = engine().services().application) app->SetPointerLocked(Locked);
 }
 
 }  // namespace gh

@@ -34,6 +34,7 @@ void ZUL_SimpleMenu::Reflect(ClassBuilder<ZUL_SimpleMenu>& c) {
       .method<&M::SelectPanel>("SelectPanel")
       .method<&M::SelectPanelNamed>("SelectPanelNamed")
       .method<&M::CloseAllPanels>("CloseAllPanels")
+      .method<&M::Back>("Back")
       .method<&M::UpdateVolume>("UpdateVolume")
       .method<&M::MSAALevel>("MSAALevel")
       .method<&M::TextureQuality>("TextureQuality")
@@ -100,7 +101,28 @@ void ZUL_SimpleMenu::CloseAllPanels(Ref<GameObject> activePanel) {
   if (Panels.empty()) return;
   for (const Ref<GameObject>& p : Panels)
     if (p) p->SetActive(false);
-  if (GameObject* shown = activePanel.get()) shown->SetActive(true);
+  GameObject* shown = activePanel.get();
+  if (!shown) return;
+  shown->SetActive(true);
+  if (shown == Settings.get()) {
+    CancelInvoke("HideSettings");
+    if (ZUL_UIFade* fade = shown->GetComponent<ZUL_UIFade>()) fade->FadeIn();
+  }
+}
+
+bool ZUL_SimpleMenu::Back() {
+  GameObject* settings = Settings.get();
+  if (!settings) return false;
+  const bool switched = std::any_of(Panels.begin(), Panels.end(), [&](const Ref<GameObject>& p) { return p.get() == settings; });
+  if (switched)
+    for (const Ref<GameObject>& p : Panels)
+      if (p && p.get() != settings && p->activeSelf()) {
+        SelectPanel(Settings);
+        return true;
+      }
+  if (!settings->activeSelf()) return false;
+  SettingsToggle();
+  return true;
 }
 
 void ZUL_SimpleMenu::UpdateVolume(float v) {

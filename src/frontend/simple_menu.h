@@ -55,7 +55,13 @@ class ZUL_SimpleMenu : public Component {
   void SelectPanel(Ref<GameObject> panel);
   // The entry of Panels with that object name (the buttons of a menu name their panel).
   void SelectPanelNamed(std::string name);
+  // Hides every panel and shows `activePanel`. Switched back to, the settings panel comes in
+  // whole even if it was fading out when it was switched away.
   void CloseAllPanels(Ref<GameObject> activePanel);
+  // The back key's step inside the menu: from a panel switched to in the settings' place
+  // (Panels holds the settings panel and that one) back to the settings, else the settings
+  // panel closes. False when neither is up: the back key is the scene's to take.
+  bool Back();
   void UpdateVolume(float v);
   // Graphics options: each reads its control (found by object name) and applies its value to
   // the renderer's quality values at once; nothing is stored. The argument is not used.

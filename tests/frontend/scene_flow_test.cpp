@@ -1,7 +1,8 @@
 // The scene flow's edges: the load through the loading scene and what it refuses, the loading
 // screen's bar, what the loading scene opens for each stored name, the level selection for
 // each stored level state, locked levels under a real pointer, the rate-us schedule, and the
-// main menu's exit dialogue.
+// main menu's exit dialogue, the main menu's settings and controls panels, and the pointer the
+// menus free.
 #include "src/frontend/back_handlers.h"
 #include "src/frontend/menus.h"
 #include "src/frontend/scene_flow.h"
@@ -215,6 +216,49 @@ TEST_F(SceneFlow, TheMainMenuExitDialogueOpensClosesAndQuits) {
   Get<ExitButtonMainMenuHandler>("MainMenuExitDialogue").ExitGameplayYesPressed();
   EXPECT_TRUE(app.quitRequested());
   EXPECT_FLOAT_EQ(engine->time().timeScale, 1.0f);
+}
+
+TEST_F(SceneFlow, TheMainMenuSettingsCoverTheMenuAndComeBackWholeFromTheControls) {
+  Load("MainMenu");
+  Interface& ui = *engine->services().ui;
+  auto click = [&](std::string_view path) {
+    std::string error = ui.Click(Obj(path));
+    Frames(2);
+    return error;
+  };
+  GameObject& settings = Obj("MainMenuCanvas/Settings");
+  GameObject& controls = Obj("MainMenuCanvas/Controls");
+  ASSERT_EQ(click("MainMenuCanvas/SettingsButton"), "");
+  Run(1);
+  EXPECT_NE(click("MainMenuCanvas/StartButton"), "") << "the menu's buttons lie under the settings";
+  EXPECT_EQ(engine->activeScene(), "MainMenu");
+  // CONTROLS pressed while the settings fade out after their BACK: back from the controls, the
+  // settings come in whole and stay, past the hide their BACK had asked for.
+  ASSERT_EQ(click("MainMenuCanvas/Settings/Card/Back"), "");
+  ASSERT_EQ(click("MainMenuCanvas/Settings/Card/Controls"), "");
+  EXPECT_TRUE(controls.activeSelf());
+  EXPECT_FALSE(settings.activeSelf());
+  Run(1.5f);
+  ASSERT_EQ(click("MainMenuCanvas/Controls/Frame/BackButton"), "");
+  Run(1.5f);
+  EXPECT_FALSE(controls.activeSelf());
+  EXPECT_TRUE(settings.activeSelf());
+  EXPECT_FLOAT_EQ(settings.GetComponent<CanvasGroup>()->alpha(), 1);
+  EXPECT_EQ(click("MainMenuCanvas/Settings/Card/DifficultyRow/Difficulty"), "") << "and take clicks";
+}
+
+TEST_F(SceneFlow, TheMenusFreeThePointerThatTheHouseLocks) {
+  Application& app = *engine->services().application;
+  struct Case {
+    const char* scene;
+    bool locked;
+  };
+  for (const Case& c : {Case{"Gameplay", true}, Case{"MainMenu", false}, Case{"Gameplay", true}, Case{"LevelSelection", false}}) {
+    SCOPED_TRACE(c.scene);
+    app.SetPointerLocked(!c.locked);
+    Load(c.scene);
+    EXPECT_EQ(app.pointerLocked(), c.locked);
+  }
 }
 
 }  // namespace
