@@ -56,16 +56,4 @@ void ImmersiveMode::Request() {
   engine().Log("Immersive Mode Requested");
 }
 
-void PanelSwitch::Reflect(ClassBuilder<PanelSwitch>& c) {
-  c.field<&PanelSwitch::Panel>("Panel").method<&PanelSwitch::Show>("Show").method<&PanelSwitch::Hide>("Hide");
-}
-
-void PanelSwitch::Show() {
-  if (Panel) Panel->SetActive(true);
-}
-
-void PanelSwitch::Hide() {
-  if (Panel) Panel->SetActive(false);
-}
-
 }  // namespace gh

@@ -64,13 +64,4 @@ class ImmersiveMode : public Component {
   static Ref<ImmersiveMode> live_;
 };
 
-// A panel that buttons show and hide (a menu's placeholder panels).
-class PanelSwitch : public Component {
- public:
-  Ref<GameObject> Panel;
-  void Show();
-  void Hide();
-  static void Reflect(ClassBuilder<PanelSwitch>& c);
-};
-
 }  // namespace gh

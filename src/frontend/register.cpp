@@ -42,7 +42,6 @@ void RegisterFrontendComponents(ClassRegistry& registry) {
   registry.Register<Pause>("Pause");
   registry.Register<PersistanceStoragePath>("PersistanceStoragePath");
   registry.Register<ImmersiveMode>("ImmersiveMode");
-  registry.Register<PanelSwitch>("PanelSwitch");
   // The controls screen.
   registry.Register<ControlsPanel>("ControlsPanel");
   registry.Register<ControlsRow>("ControlsRow");
