@@ -11,7 +11,8 @@ file(MAKE_DIRECTORY ${WORKDIR})
 file(STRINGS ${SCRIPT} extra REGEX "^# game-args: ")
 string(REGEX REPLACE "^# game-args: *" "" extra "${extra}")
 separate_arguments(extra)
-execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} ${extra} --script ${SCRIPT}
+# Only the pictures are drawn: the frames between them would cost minutes on a software renderer.
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} ${extra} --draw-every 0 --script ${SCRIPT}
                 WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "exit status ${status}\n--- stdout\n${out}\n--- stderr\n${err}")

@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
   app.add_option("--script", script, "Run a scenario script headless and exit with its result");
   app.add_option("--frames", frames, "Stop after this many frames (headless runs)");
   app.add_flag("--touch", touch, "Draw the touch controls (as on phones)");
+  long long drawEvery = 1;
+  app.add_option("--draw-every", drawEvery,
+                 "In a windowed script run, draw every Nth frame (0: only the screenshots it takes)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
   gh::ClassRegistry registry;
@@ -155,14 +160,20 @@ int main(int argc, char** argv) {
           e, gh::ServiceOptions{.dataDir = data, .sound = false, .openLinks = false, .interface = false});
       if (!services->errors().empty()) std::cerr << services->errors() << '\n';
       AttachGraphics(e, graphics, overlay, noRenderer, !headless);
+      if (graphics.window) graphics.renderer->drawFrames = drawEvery == 1;
       gh::DefaultSettings::ApplyAtStartUp(e);  // as the game starts, before the script's commands
       if (overlay && touch) overlay->SetTouchControls(TouchShapes(services->devices().bindings()));
     };
     config.detach = [&](gh::Engine&) { services.reset(); };
+    long long sinceDrawn = 0;
     config.afterFrame = [&](gh::Engine& e) {
       if (!graphics.window) return;
       graphics.window->PumpEvents(e);
-      graphics.window->Present();
+      if (graphics.renderer->drawFrames) graphics.window->Present();
+      // A screenshot draws its own frame, so a run that only takes pictures need not draw the
+      // frames between them (the software renderer of a test machine is slow).
+      sinceDrawn = drawEvery == 0 ? 0 : (sinceDrawn + 1) % drawEvery;
+      graphics.renderer->drawFrames = drawEvery != 0 && sinceDrawn == 0;
     };
     return gh::scenario::RunScript(std::get<gh::scenario::Script>(parsed), config);
   }

@@ -207,6 +207,9 @@ class Renderer {
   virtual ~Renderer() = default;
   RenderSettings settings;
   QualitySettings quality;
+  // Whether the engine's frames are drawn; a screenshot draws its own frame either way (runs
+  // that only take pictures skip the frames between them).
+  bool drawFrames = true;
   // Reads the quality levels from content/resources/QualitySettings.json (one "Default" level
   // when the file is missing) and switches to level 0. Returns an error text for a bad file.
   std::string LoadQualityLevels(const std::filesystem::path& contentDir);

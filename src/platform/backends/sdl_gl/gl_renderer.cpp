@@ -331,6 +331,7 @@ const GpuMesh* GlRenderer::Mesh(const std::string& name) {
 }
 
 void GlRenderer::Render(Engine& engine) {
+  if (!drawFrames && capturePath_.empty()) return;
   ApplyQuality();
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
