@@ -170,6 +170,8 @@ void AdInitializer::ResetRunState() {
   intance = {};
   LastTime = -1;
   AdColonyAdHandler::Ad = false;
+  AdEventRelay::CurrentRelayObject = {};
+  RatingSystem::Instance = {};
   NOLTSettings::Forget();
 }
 

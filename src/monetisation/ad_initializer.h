@@ -98,7 +98,8 @@ class AdInitializer : public Component {
   static Ref<AdInitializer> intance;
   // Real seconds since start of the last interstitial attempt that passed the throttle; -1 never.
   static float LastTime;
-  // Back to the values of a new run (a new engine in tests; the game runs one).
+  // Back to the values of a new run (a new engine in tests; the game runs one), the rating
+  // system's and the relay's references included.
   static void ResetRunState();
 
   // --- Copied from the settings at initialisation ---

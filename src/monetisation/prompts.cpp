@@ -312,16 +312,18 @@ void RatingDialogueHandler::StopReminderOfType() {
   else if (Type == RatingDialogueType::LaunchCountBased) RatingSystem::StopLaunchCountRemindMeLatter(engine());
 }
 
+// The choice is stored before the prompt goes: called outside a frame, DoneRating removes
+// this handler at once.
 void RatingDialogueHandler::RateButtonPressed() {
   AdInitializer::RateUsButtonPress(engine());
-  DoneRating();
   StopReminderOfType();
   if (engine().hasStore()) prefs::RatingSystemDisabled.Write(engine().store(), 1);
+  DoneRating();
 }
 
 void RatingDialogueHandler::NotNowButtonPressed() {
-  DoneRating();
   StopReminderOfType();
+  DoneRating();
 }
 
 void RatingDialogueHandler::RemindMeLatterButtonPressed() {
