@@ -1,5 +1,6 @@
 #include "src/monetisation/ad_handlers.h"
 
+#include "src/common/format.h"
 #include "src/monetisation/ad_initializer.h"
 #include "src/monetisation/nolt_settings.h"
 #include "src/platform/advertising.h"
@@ -193,6 +194,20 @@ void AdCallingTest::ShowGameplayExitDialogueAdd() { AdInitializer::ShowGameplayE
 void AdCallingTest::ShowBanner() { AdInitializer::ShowBannerView(engine()); }
 void AdCallingTest::HideBanner() { AdInitializer::HideBannerView(engine()); }
 
+void AdCallingTest::SetNetworksFill(float rate) {
+  Advertising* ads = engine().services().advertising;
+  if (!ads) return;
+  for (const auto& n : ads->networks()) {
+    auto* sim = dynamic_cast<SimulatedAdNetwork*>(n.get());
+    if (!sim) continue;
+    AdNetworkSettings s = sim->settings();
+    s.fillRate = rate;
+    s.bannerFillRate = rate;
+    sim->SetSettings(s);
+  }
+  engine().Log("Ad networks fill " + FormatFloat(rate));
+}
+
 void AdCallingTest::Reflect(ClassBuilder<AdCallingTest>& c) {
   using T = AdCallingTest;
   c.field<&T::ShowAppLovinAd>("ShowAppLovinAd")
@@ -215,7 +230,8 @@ void AdCallingTest::Reflect(ClassBuilder<AdCallingTest>& c) {
       .method<&T::ShowMainMenuExitDialogueAdd>("ShowMainMenuExitDialogueAdd")
       .method<&T::ShowGameplayExitDialogueAdd>("ShowGameplayExitDialogueAdd")
       .method<&T::ShowBanner>("ShowBanner")
-      .method<&T::HideBanner>("HideBanner");
+      .method<&T::HideBanner>("HideBanner")
+      .method<&T::SetNetworksFill>("SetNetworksFill");
 }
 
 }  // namespace gh

@@ -92,6 +92,8 @@ class AdCallingTest : public Component {
   void ShowGameplayExitDialogueAdd();
   void ShowBanner();
   void HideBanner();
+  // For QA: every simulated network fills this share of its requests from now on (0: none).
+  void SetNetworksFill(float rate);
   static void Reflect(ClassBuilder<AdCallingTest>& c);
 };
 
