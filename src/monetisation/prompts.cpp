@@ -1,5 +1,6 @@
 #include "src/monetisation/prompts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -305,7 +306,13 @@ void RatingDialogueHandler::Reflect(ClassBuilder<RatingDialogueHandler>& c) {
       .method<&H::DoneRating>("DoneRating");
 }
 
-void RatingDialogueHandler::Start() { engine().time().timeScale = 0.1f; }
+// The prompt slows the game to 0.1, or leaves it slower where a screen behind it holds it (the
+// level-complete screen at 0.01), and gives back the speed it found when it goes: a prompt over
+// a held screen never sets the game behind it running.
+void RatingDialogueHandler::Start() {
+  foundTimeScale_ = engine().time().timeScale;
+  engine().time().timeScale = std::min(foundTimeScale_, kPromptTimeScale);
+}
 
 void RatingDialogueHandler::StopReminderOfType() {
   if (Type == RatingDialogueType::DayBased) RatingSystem::StopDayBasedRatingRemindMeLatter(engine());
@@ -342,7 +349,7 @@ void RatingDialogueHandler::RemindMeLatterButtonPressed() {
 void RatingDialogueHandler::DoneRating() {
   if (done_) return;
   done_ = true;
-  engine().time().timeScale = 1;
+  engine().time().timeScale = foundTimeScale_;
   engine().Destroy(gameObject());
 }
 
@@ -351,7 +358,7 @@ void RatingDialogueHandler::OnDestroy() {
   engine().Log("Script was destroyed");
   // Leaving the prompt any other way (a scene switch) still gives the game its speed back.
   done_ = true;
-  engine().time().timeScale = 1;
+  engine().time().timeScale = foundTimeScale_;
 }
 
 }  // namespace gh

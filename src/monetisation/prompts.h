@@ -115,8 +115,10 @@ class RatingDialogueHandler : public Component {
   static void Reflect(ClassBuilder<RatingDialogueHandler>& c);
 
  private:
+  static constexpr float kPromptTimeScale = 0.1f;
   void StopReminderOfType();
   bool done_ = false;
+  float foundTimeScale_ = 1;
 };
 
 }  // namespace gh

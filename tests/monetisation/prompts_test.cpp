@@ -134,6 +134,16 @@ TEST_F(Rating, AnEventShowsThePromptAtItsLimitAndCountsAgainFromNothing) {
     if (Prompt()) EXPECT_EQ(Prompt()->GetComponent<RatingDialogueHandler>()->Type, RatingDialogueType::EventBaseds);
     ClosePrompt();
   }
+  // Over the level-complete screen, held at 0.01, the prompt keeps the game held and leaves it so.
+  prefs::RatingSystemDisabled.Write(*store, 0);
+  engine->time().timeScale = 0.01f;
+  for (int i = 0; i < 3; ++i) AdInitializer::ShowGameCompleteScreenAdd(*engine);
+  Frames(1);
+  ASSERT_NE(Prompt(), nullptr);
+  EXPECT_FLOAT_EQ(engine->time().timeScale, 0.01f);
+  ClosePrompt();
+  EXPECT_FLOAT_EQ(engine->time().timeScale, 0.01f);
+  engine->time().timeScale = 1;
   // Names not listed are not counted.
   AdInitializer::ShowMainMenuExitDialogueAdd(*engine);
   EXPECT_FALSE(prefs::rating::MainMenuExit.Present(*store));
