@@ -1,6 +1,7 @@
 #include "src/monetisation/prompts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -123,13 +124,27 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
 }
 
 // Seconds of a stored date: "YYYY-MM-DD[ HH:MM[:SS]]" (a 'T' may stand for the blank); false
-// when the text is not one.
+// when the text is not one. Numbers are read with from_chars: an over-long one is refused.
 bool ParseDate(std::string_view text, double* seconds) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  const std::string t(text);
-  const int n = std::sscanf(t.c_str(), "%d-%d-%d%*[ T]%d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-  if (n < 3 || y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31) return false;
-  if (n < 5) h = mi = s = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  int part[6] = {0, 0, 0, 0, 0, 0};
+  int n = 0;
+  for (; n < 6 && p < end; ++n) {
+    auto [next, ec] = std::from_chars(p, end, part[n]);
+    if (ec != std::errc() || next == p) return false;
+    p = next;
+    if (p == end) {
+      ++n;
+      break;
+    }
+    const char sep = n < 2 ? '-' : n == 2 ? ' ' : ':';
+    if (*p != sep && !(n == 2 && *p == 'T')) break;
+    ++p;
+  }
+  if (n < 3) return false;
+  const int y = part[0], mo = part[1], d = part[2], h = part[3], mi = part[4], s = part[5];
+  if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31) return false;
   if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 60) return false;
   *seconds = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d))) * 86400.0 +
              h * 3600.0 + mi * 60.0 + s;

@@ -218,3 +218,30 @@ TEST_F(Rating, TheMenuMakesOneUpdatePromptPerDecisionWithItsTextAndItsButtonsClo
 
 }  // namespace
 }  // namespace gh::test
+
+namespace gh::test {
+namespace {
+
+TEST(StoredDates, AreReadLenientlyAndAnythingElseCountsAsNoHours) {
+  const struct {
+    const char* from;
+    const char* to;
+    double hours;
+  } cases[] = {
+      {"2026-03-01 10:00:00", "2026-03-03 10:30:00", 48.5},
+      {"2026-03-01T10:00", "2026-03-01 12:00:00", 2},
+      {"2026-02-28", "2026-03-01", 24},
+      {"2028-02-28 00:00:00", "2028-03-01 00:00:00", 48},  // a leap year
+      {"2026-03-03 10:00:00", "2026-03-01 10:00:00", -48},
+      {"", "2026-03-01 10:00:00", 0},
+      {"yesterday", "2026-03-01 10:00:00", 0},
+      {"2026-13-01 10:00:00", "2026-03-01 10:00:00", 0},
+      {"2026-03-01 25:00:00", "2026-03-01 10:00:00", 0},
+      {"99999999999999999999-1-1", "2026-03-01 10:00:00", 0},
+      {"-5-01-01", "2026-03-01 10:00:00", 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(RatingSystem::HoursBetween(c.from, c.to), c.hours) << c.from;
+}
+
+}  // namespace
+}  // namespace gh::test
