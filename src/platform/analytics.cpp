@@ -132,7 +132,8 @@ void FileAnalytics::Write() {
 
 void FileAnalytics::StartTracking(std::string_view apiKey) {
   tracking_ = true;
-  Begin("start", "key", apiKey);
+  // The key is the account's credential: the file says only whether one was given.
+  Begin("start", "key", apiKey.empty() ? "none" : "set");
   Write();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The analytics SDK interface: start tracking, events with parameters, timed events. The
 // default backend appends one JSON line per call to analytics.jsonl in the data folder:
-//   {"seq":1,"type":"start","key":"K","time":0,"frame":0}
+//   {"seq":1,"type":"start","key":"set","time":0,"frame":0}
 //   {"seq":2,"type":"event","name":"GameComplete v 1.2","time":61.5,"frame":3690,"params":{"level":"3"}}
 //   {"seq":3,"type":"begin","name":"GameplayStart Session","time":2,"frame":120}
 //   {"seq":4,"type":"end","name":"GameplayStart Session","time":92,"frame":5520,"duration":90}
 // "time" and "duration" are real (unscaled) seconds since the engine started: a session that
 // sits paused at a time scale of 0.01 still lasts as long as the player sat there.
+// The start line says whether an API key was given ("set" or "none"), never the key itself.
 // Each line goes to the file in one write, so a crash never leaves half a line behind.
 
 #include <cstdint>

@@ -333,7 +333,8 @@ TEST_F(AnalyticsTest, OneJsonLinePerCall) {
 
   std::vector<json> lines = ReadLines();
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], json::parse(R"({"seq":1,"type":"start","key":"KEY-1","time":0,"frame":0})"));
+  EXPECT_EQ(lines[0], json::parse(R"({"seq":1,"type":"start","key":"set","time":0,"frame":0})"));
+  for (const json& line : lines) EXPECT_EQ(line.dump().find("KEY-1"), std::string::npos) << line.dump();
   EXPECT_EQ(lines[1]["type"], "event");
   EXPECT_EQ(lines[1]["name"], "GameComplete v 1.2");
   EXPECT_EQ(lines[1]["frame"], 30);
