@@ -82,7 +82,9 @@ TEST_F(Rating, TheLaunchConditionsAtAndBesideTheirLimits) {
     EXPECT_EQ(prefs::LaunchedCount.Read(*store), c.launchesAfter);
     EXPECT_EQ(prefs::DayBasedRatingTimeStart.Read(*store) == "2026-03-03 12:00:00", c.startReset);
     ASSERT_EQ(Prompt() != nullptr, c.result != RatingDialogueType::None);
-    if (Prompt()) EXPECT_EQ(Prompt()->GetComponent<RatingDialogueHandler>()->Type, c.result);
+    if (Prompt()) {
+      EXPECT_EQ(Prompt()->GetComponent<RatingDialogueHandler>()->Type, c.result);
+    }
     ClosePrompt();
     log.lines.clear();
   }
@@ -131,7 +133,9 @@ TEST_F(Rating, AnEventShowsThePromptAtItsLimitAndCountsAgainFromNothing) {
       EXPECT_EQ(prefs::rating::GameComplete.Read(*store), s.stored);
       EXPECT_EQ(Prompt() != nullptr, s.prompt && !rated);
     }
-    if (Prompt()) EXPECT_EQ(Prompt()->GetComponent<RatingDialogueHandler>()->Type, RatingDialogueType::EventBaseds);
+    if (Prompt()) {
+      EXPECT_EQ(Prompt()->GetComponent<RatingDialogueHandler>()->Type, RatingDialogueType::EventBaseds);
+    }
     ClosePrompt();
   }
   // Over the level-complete screen, held at 0.01, the prompt keeps the game held and leaves it so.
