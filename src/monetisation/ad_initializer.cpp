@@ -78,6 +78,15 @@ void AdInitializer::OpenLink(Engine& engine, std::string_view page) {
   engine.Log(line);
 }
 
+void AdInitializer::ShowEngineAdIncentivizedGetCoins(Engine& engine) { engine.Log("Show Engine Ad Incentivized Get Coins"); }
+
+void AdInitializer::ShowEngineAdIncentivized(Engine& engine) { engine.Log("Show Engine Ad Incentivized"); }
+
+void AdInitializer::ShowEngineAdIncentivized(Engine& engine, const std::function<void(bool)>& callback) {
+  engine.Log("Show Engine Ad Incentivized");
+  if (callback) callback(false);
+}
+
 void AdInitializer::StoreTotalLevels(Engine& engine) {
   const int total = NOLTGameplaySettings::getTotalNoOfLevels(engine);
   engine.Log("Total Levels " + std::to_string(total));

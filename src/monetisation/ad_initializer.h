@@ -6,6 +6,7 @@
 // The front end reaches it through its moment table (src/frontend/ad_moments.h), which
 // RegisterMonetisationComponents fills.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ class AdInitializer : public Component {
   static void HideBannerView(Engine& engine);
   // The maker's pages; their addresses are not set yet, so each is only logged.
   static void OpenLink(Engine& engine, std::string_view page);
+  // Rewarded videos: none can be shown yet, so the first two only say so and the third tells
+  // its callback at once that no video was watched.
+  static void ShowEngineAdIncentivizedGetCoins(Engine& engine);
+  static void ShowEngineAdIncentivized(Engine& engine);
+  static void ShowEngineAdIncentivized(Engine& engine, const std::function<void(bool)>& callback);
   // Stores the gameplay settings' level count under "TotalLevels".
   static void StoreTotalLevels(Engine& engine);
 
