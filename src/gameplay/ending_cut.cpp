@@ -3,6 +3,7 @@
 #include "src/frontend/ui_fade.h"
 #include "src/gameplay/delays.h"
 #include "src/monetisation/ad_initializer.h"
+#include "src/platform/physics.h"
 
 namespace gh {
 
@@ -47,6 +48,25 @@ void GameCompleteSequence::EnableAfter() {
   for (Ref<GameObject>& o : ObjectstoEnableAfterDuration)
     if (o) o->SetActive(true);
   AdInitializer::ShowGameCompleteScreenAdd(engine());
+}
+
+void EnableOnPlayerEnter::Reflect(ClassBuilder<EnableOnPlayerEnter>& c) {
+  c.field<&EnableOnPlayerEnter::Objects>("Objects").privateField<&EnableOnPlayerEnter::entered>("entered");
+}
+
+void EnableOnPlayerEnter::OnTriggerEnter(Collider& other) {
+  if (entered || other.gameObject().name() != "Player") return;
+  entered = true;
+  for (Ref<GameObject>& o : Objects)
+    if (o) o->SetActive(true);
+}
+
+void SendMessageOnEnable::Reflect(ClassBuilder<SendMessageOnEnable>& c) {
+  c.field<&SendMessageOnEnable::Target>("Target").field<&SendMessageOnEnable::Message>("Message");
+}
+
+void SendMessageOnEnable::OnEnable() {
+  if (GameObject* target = Target.get()) engine().SendMessage(*target, Message, nullptr, MessageScope::Object, false);
 }
 
 void FadeInOutAdvanced::Reflect(ClassBuilder<FadeInOutAdvanced>& c) {

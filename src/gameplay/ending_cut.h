@@ -3,6 +3,7 @@
 // the sequence that removes the player, swaps scene objects and after `Duration` switches on
 // the ending objects, and a panel that blinks in and out `Count` times.
 
+#include <string>
 #include <vector>
 
 #include "src/platform/engine.h"
@@ -32,6 +33,30 @@ class GameCompleteSequence : public Component {
   void EnableAfter();
   void OnEnable() override;
   static void Reflect(ClassBuilder<GameCompleteSequence>& c);
+};
+
+// The scene's wiring around the cut. A trigger volume that switches Objects on the first time
+// the player ("Player") walks in: the doorway starts the fade with it.
+class EnableOnPlayerEnter : public Component {
+ public:
+  std::vector<Ref<GameObject>> Objects;
+
+  void OnTriggerEnter(Collider& other) override;
+  static void Reflect(ClassBuilder<EnableOnPlayerEnter>& c);
+
+ private:
+  bool entered = false;
+};
+
+// Sends Message to Target each time its own object is switched on, as a control would: the
+// cut's last step tells the way out that the level is complete.
+class SendMessageOnEnable : public Component {
+ public:
+  Ref<GameObject> Target;
+  std::string Message;
+
+  void OnEnable() override;
+  static void Reflect(ClassBuilder<SendMessageOnEnable>& c);
 };
 
 class FadeInOutAdvanced : public Component {

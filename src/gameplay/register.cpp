@@ -24,6 +24,8 @@ void RegisterGameplayComponents(ClassRegistry& registry) {
   registry.Register<GameCompleteFadeOut>("GameCompleteFadeOut");
   registry.Register<GameCompleteSequence>("GameCompleteSequence");
   registry.Register<FadeInOutAdvanced>("FadeInOutAdvanced");
+  registry.Register<EnableOnPlayerEnter>("EnableOnPlayerEnter");
+  registry.Register<SendMessageOnEnable>("SendMessageOnEnable");
   registry.Register<GamePlaySceneBackHandler>("GamePlaySceneBackHandler");
   registry.Register<ExitButtonGameplayHandler>("ExitButtonGameplayHandler");
   registry.Register<MissionStart>("MissionStart");

@@ -120,5 +120,26 @@ TEST_F(GameTest, NextLevelMovesOnUnlessLastAndEveryButtonLeavesForItsScene) {
   }
 }
 
+TEST_F(GameTest, MissingScreensAreReportedOnceAndTheLevelStillEnds) {
+  prefs::UnlockedLevelsCount.Write(*store, 3);
+  prefs::SelectedLevel.Write(*store, 2);
+  prefs::TotalLevels.Write(*store, 10);
+  BuildScene(R"({ "objects": [ { "name": "Screens", "components": [ { "type": "GameplayScreensHandler",
+      "fields": { "GiveCardOnLevelComplete": true } } ] } ] })");
+  Frames(2);
+  const std::vector<std::string> errors = Errors();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("'Screens': GCScreen"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("GFScreen"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("RandomCardScreen"), std::string::npos) << errors[2];
+  // With no card to give, completion does not wait for one: progress is stored at once.
+  GameplayScreensHandler::LevelDidCompleted();
+  EXPECT_EQ(prefs::UnlockedLevelsCount.Read(*store), 4);
+  EXPECT_TRUE(Logged("Trying to Log Flurry Event GameComplete"));
+  GameplayScreensHandler::LevelDidFailed();
+  EXPECT_FLOAT_EQ(engine->time().timeScale, GameplayScreensHandler::kScreenTimeScale);
+  EXPECT_EQ(Errors().size(), 3u);
+}
+
 }  // namespace
 }  // namespace gh::test
