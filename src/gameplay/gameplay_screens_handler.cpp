@@ -22,6 +22,7 @@ void GameplayScreensHandler::Reflect(ClassBuilder<GameplayScreensHandler>& c) {
       .method<&GameplayScreensHandler::LevelDidCompleted>("LevelDidCompleted")
       .method<&GameplayScreensHandler::LevelDidCompletedNonStatic>("LevelDidCompletedNonStatic")
       .method<&GameplayScreensHandler::ShowLevelCompleteScreen>("ShowLevelCompleteScreen")
+      .method<&GameplayScreensHandler::GiftDidGivenNonStatic>("GiftDidGivenNonStatic")
       .method<&GameplayScreensHandler::LevelDidFailed>("LevelDidFailed")
       .method<&GameplayScreensHandler::LevelDidFailedNonStatic>("LevelDidFailedNonStatic")
       .method<&GameplayScreensHandler::PauseButtonPressed>("PauseButtonPressed")
@@ -36,6 +37,12 @@ void GameplayScreensHandler::Start() {
   if (!PauseScreen) PauseScreen = engine().Find("PauseScreen");
   if (!GCScreen) GCScreen = engine().Find("GameCompleteScreen");
   if (!GFScreen) GFScreen = engine().Find("GameFailScreen");
+  // A screen the scene lacks is reported once; the level still ends without it.
+  const std::string where = "GameplayScreensHandler on '" + gameObject().name() + "': ";
+  if (!GCScreen) engine().LogError(where + "GCScreen is not set and no \"GameCompleteScreen\" is found");
+  if (!GFScreen) engine().LogError(where + "GFScreen is not set and no \"GameFailScreen\" is found");
+  if (GiveCardOnLevelComplete && !RandomCardScreen)
+    engine().LogError(where + "RandomCardScreen is not set: the complete screen comes without a gift");
   if (GCScreen) GCScreen->SetActive(false);
   if (PauseScreen) PauseScreen->SetActive(false);
   if (GFScreen) GFScreen->SetActive(false);
@@ -50,11 +57,13 @@ void GameplayScreensHandler::LevelDidCompleted() {
   GameplayScreensHandler* handler = Instance.get();
   if (!handler) return;
   handler->engine().time().timeScale = kScreenTimeScale;
-  if (handler->GiveCardOnLevelComplete) {
-    // Progress is stored once the gift has been given.
-    if (GameObject* card = handler->RandomCardScreen.get()) card->SetActive(true);
-    return;
-  }
+  // Progress is stored once the gift has been given; without a card screen there is no gift
+  // to wait for.
+  if (handler->GiveCardOnLevelComplete)
+    if (GameObject* card = handler->RandomCardScreen.get()) {
+      card->SetActive(true);
+      return;
+    }
   ShowLevelCompleteScreen();
 }
 
@@ -76,6 +85,12 @@ void GameplayScreensHandler::ShowLevelCompleteScreen() {
     if (auto* menu = engine.FindObjectOfType<ZUL_PauseMenu>(true)) menu->GiveWayToScreen();
   if (screen) screen->SetActive(true);
   AdInitializer::ShowGameCompleteScreenAdd(engine);
+}
+
+void GameplayScreensHandler::GiftDidGivenNonStatic() {
+  engine().Log("Gift Did Given Non Static");
+  if (RandomCardScreen) RandomCardScreen->SetActive(false);
+  ShowLevelCompleteScreen();
 }
 
 void GameplayScreensHandler::LevelDidFailed() {

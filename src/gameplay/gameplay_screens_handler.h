@@ -28,6 +28,8 @@ class GameplayScreensHandler : public Component {
   // Stores progress (completing the highest unlocked level opens the next, unless it was the
   // last) and shows the complete screen, once.
   static void ShowLevelCompleteScreen();
+  // The gift card screen's last message: the card goes and the complete screen follows.
+  void GiftDidGivenNonStatic();
 
   // The level is lost: shows the failure screen (once), ends an active pause and slows time to 0.01.
   static void LevelDidFailed();

@@ -6,6 +6,7 @@
 #include "src/gameplay/exit_start_delay.h"
 #include "src/gameplay/game_play_controller.h"
 #include "src/gameplay/gameplay_back_handler.h"
+#include "src/gameplay/ending_cut.h"
 #include "src/gameplay/gameplay_screens_handler.h"
 #include "src/gameplay/mission_start.h"
 #include "src/gameplay/rotators.h"
@@ -20,6 +21,11 @@ void RegisterGameplayComponents(ClassRegistry& registry) {
   registry.Register<GamePlayController>("GamePlayController");
   registry.Register<GameplayScreensHandler>("GameplayScreensHandler");
   registry.Register<GameCompleteTrigger>("GameCompleteTrigger");
+  registry.Register<GameCompleteFadeOut>("GameCompleteFadeOut");
+  registry.Register<GameCompleteSequence>("GameCompleteSequence");
+  registry.Register<FadeInOutAdvanced>("FadeInOutAdvanced");
+  registry.Register<EnableOnPlayerEnter>("EnableOnPlayerEnter");
+  registry.Register<SendMessageOnEnable>("SendMessageOnEnable");
   registry.Register<GamePlaySceneBackHandler>("GamePlaySceneBackHandler");
   registry.Register<ExitButtonGameplayHandler>("ExitButtonGameplayHandler");
   registry.Register<MissionStart>("MissionStart");

@@ -39,6 +39,7 @@ void ZUL_PauseMenu::Pause() {
   if (BeginPause(true)) {
     engine().time().timeScale = kPausedTimeScale;
     engine().Log("Game Paused");
+    AdInitializer::ShowGamePausedAdd(engine());
   }
 }
 

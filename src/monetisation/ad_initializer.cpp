@@ -693,6 +693,15 @@ std::string AdInitializer::GetproductName(Engine& engine) {
   return app ? app->productName() : std::string();
 }
 
+void AdInitializer::ShowEngineAdIncentivizedGetCoins(Engine& engine) { engine.Log("Show Engine Ad Incentivized Get Coins"); }
+
+void AdInitializer::ShowEngineAdIncentivized(Engine& engine) { engine.Log("Show Engine Ad Incentivized"); }
+
+void AdInitializer::ShowEngineAdIncentivized(Engine& engine, const std::function<void(bool)>& callback) {
+  engine.Log("Show Engine Ad Incentivized");
+  if (callback) callback(false);
+}
+
 void AdInitializer::StoreTotalLevels(Engine& engine) {
   const int total = NOLTGameplaySettings::getTotalNoOfLevels(engine);
   engine.Log("Total Levels " + std::to_string(total));

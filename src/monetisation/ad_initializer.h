@@ -15,6 +15,7 @@
 // (taking the Engine) works in scenes entered without a facade; the plain form acts through
 // the live facade, `intance`, and does nothing without one.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,6 +201,11 @@ class AdInitializer : public Component {
   static std::string GetbundleIdentifier(Engine& engine);
   static std::string GetproductName(Engine& engine);
 
+  // --- Rewarded videos: none can be shown yet, so the first two only say so and the third tells
+  // its callback at once that no video was watched.
+  static void ShowEngineAdIncentivizedGetCoins(Engine& engine);
+  static void ShowEngineAdIncentivized(Engine& engine);
+  static void ShowEngineAdIncentivized(Engine& engine, const std::function<void(bool)>& callback);
   // Stores the gameplay settings' level count under "TotalLevels".
   static void StoreTotalLevels(Engine& engine);
   // The front end's moments, by kind.

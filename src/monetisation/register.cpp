@@ -2,6 +2,7 @@
 #include "src/monetisation/ad_initializer.h"
 #include "src/monetisation/components.h"
 #include "src/monetisation/prompts.h"
+#include "src/monetisation/rewards.h"
 
 namespace gh {
 
@@ -17,6 +18,10 @@ void RegisterMonetisationComponents(ClassRegistry& registry) {
   registry.Register<UpdateDialogueHandler>("UpdateDialogueHandler");
   registry.Register<RatingSystem>("RatingSystem");
   registry.Register<RatingDialogueHandler>("RatingDialogueHandler");
+  registry.Register<RandomCardGiftGenerator>("RandomCardGiftGenerator");
+  registry.Register<CoinsDiamondsDisplayCount>("CoinsDiamondsDisplayCount");
+  registry.Register<WatchVideoGetCoins>("WatchVideoGetCoins");
+  registry.Register<RewardedAdButton>("RewardedAdButton");
   SetAdFacade(&AdInitializer::Raise);
 }
 

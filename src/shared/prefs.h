@@ -137,6 +137,8 @@ inline NamedIntKey SkipCount(std::string_view momentName) {
   key += kSkipCountSuffix;
   return {std::move(key), 0};
 }
+// Whether a gift item is owned (1), by the item's id ("GiftItem2").
+inline NamedIntKey GiftItemOwned(int id) { return {"GiftItem" + std::to_string(id), 0}; }
 // The counter of a rating event, by the event's name ("GameFail").
 inline NamedIntKey RatingEvent(std::string_view eventName) { return {std::string(eventName), 0}; }
 

@@ -114,7 +114,7 @@ inline std::string DaySceneText(const DayScene& s) {
         { "name": "HealthIndicator", "id": "indicator", "components": [ { "type": "Image", "fields": { "type": "Filled", "fillMethod": "Horizontal" } } ] },
         { "name": "FadePanel", "id": "fade", "components": [ { "type": "CanvasGroup" }, { "type": "ZUL_UIFade", "fields": { "TextIn": true } } ] },
         { "name": "Banner", "id": "banner", "active": false },
-        { "name": "GameFailScreen", "id": "fail" } ] }
+        { "name": "GameFailScreen", "id": "fail" }, { "name": "GameCompleteScreen" } ] }
   ] })";
 }
 
