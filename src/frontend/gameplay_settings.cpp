@@ -1,6 +1,5 @@
 #include "src/frontend/gameplay_settings.h"
 
-#include <filesystem>
 
 #include "src/platform/engine.h"
 #include "src/platform/scene.h"
@@ -34,15 +33,9 @@ void NOLTGameplaySettings::Reflect(StructBuilder<NOLTGameplaySettings>& s) {
 
 namespace {
 
-struct Loaded {
-  std::filesystem::path contentDir;
-  bool read = false;
-  NOLTGameplaySettings settings;
-};
-
-Loaded& Instance() {
-  static Loaded loaded;
-  return loaded;
+CachedSettingsAsset<NOLTGameplaySettings>& Instance() {
+  static CachedSettingsAsset<NOLTGameplaySettings> cached;
+  return cached;
 }
 
 // Reads the asset; what cannot be used is logged and replaced by its default.
@@ -76,13 +69,7 @@ NOLTGameplaySettings Read(Engine& engine) {
 }  // namespace
 
 NOLTGameplaySettings& NOLTGameplaySettings::Get(Engine& engine) {
-  Loaded& l = Instance();
-  if (!l.read || l.contentDir != engine.contentDir()) {
-    l.settings = Read(engine);
-    l.contentDir = engine.contentDir();
-    l.read = true;
-  }
-  return l.settings;
+  return Instance().Get(engine.contentDir(), [&] { return Read(engine); });
 }
 
 void NOLTGameplaySettings::SetSelectionScreenButtonsType(Engine& engine, SelectionScreenButtonsType type) {

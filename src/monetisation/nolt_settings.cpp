@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "src/common/format.h"
 #include "src/platform/engine.h"
@@ -56,15 +55,9 @@ const std::string& NOLTSettings::MoreAppsUrl(Brand) const { return MORE_APPS_URL
 
 namespace {
 
-struct Loaded {
-  std::filesystem::path contentDir;
-  bool read = false;
-  NOLTSettings settings;
-};
-
-Loaded& Instance() {
-  static Loaded loaded;
-  return loaded;
+CachedSettingsAsset<NOLTSettings>& Instance() {
+  static CachedSettingsAsset<NOLTSettings> cached;
+  return cached;
 }
 
 // A text no setting holds: a field still carrying it after the read was not in the file.
@@ -129,15 +122,9 @@ NOLTSettings Read(Engine& engine) {
 }  // namespace
 
 NOLTSettings& NOLTSettings::Get(Engine& engine) {
-  Loaded& l = Instance();
-  if (!l.read || l.contentDir != engine.contentDir()) {
-    l.settings = Read(engine);
-    l.contentDir = engine.contentDir();
-    l.read = true;
-  }
-  return l.settings;
+  return Instance().Get(engine.contentDir(), [&] { return Read(engine); });
 }
 
-void NOLTSettings::Forget() { Instance().read = false; }
+void NOLTSettings::Forget() { Instance().Forget(); }
 
 }  // namespace gh

@@ -169,6 +169,9 @@ void CoinsDiamondsDisplayCount::Reflect(ClassBuilder<CoinsDiamondsDisplayCount>&
 void CoinsDiamondsDisplayCount::Update() {
   Engine& e = engine();
   if (!e.hasStore()) return;
+  // The balances are read again only after the store has been written.
+  if (shown_ && e.store().writes() == shownWrites_) return;
+  shownWrites_ = e.store().writes();
   const int coins = prefs::TotalCoins.Read(e.store());
   const int diamonds = prefs::TotalDiamonds.Read(e.store());
   // Formatting only on a change keeps the steady frames free of allocation.

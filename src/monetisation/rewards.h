@@ -4,6 +4,7 @@
 // the counters that show "TotalCoins" and "TotalDiamonds", and the rewarded-video buttons,
 // which grant nothing while no video can be shown.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,7 @@ class CoinsDiamondsDisplayCount : public Component {
 
  private:
   int shownCoins_ = -1, shownDiamonds_ = -1;
+  std::uint64_t shownWrites_ = 0;  // the store's write count when the balances were read
   bool shown_ = false;
 };
 

@@ -115,6 +115,28 @@ bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view
   return LoadSettingsAsset(contentDir, name, *TypeOf<T>(), &out, found, error);
 }
 
+// A settings asset read once per content folder, through `read` (which loads and checks it),
+// and kept until the content folder changes or it is forgotten.
+template <class T>
+class CachedSettingsAsset {
+ public:
+  template <class Read>
+  T& Get(const std::filesystem::path& contentDir, Read&& read) {
+    if (!read_ || contentDir_ != contentDir) {
+      value_ = read();
+      contentDir_ = contentDir;
+      read_ = true;
+    }
+    return value_;
+  }
+  void Forget() { read_ = false; }
+
+ private:
+  std::filesystem::path contentDir_;
+  bool read_ = false;
+  T value_;
+};
+
 // Turns a qualified id of the file being built into the object it names (null when none).
 using ResolveId = GameObject* (*)(const void* ctx, const std::string& id);
 // Writes a parsed field value into a field of a live instance.

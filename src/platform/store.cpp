@@ -24,7 +24,7 @@ class MemoryStore final : public KeyValueStore {
     return it->second;
   }
 
-  void Put(std::string_view key, const StoredValue& value) override {
+  void Write(std::string_view key, const StoredValue& value) override {
     auto it = values_.find(key);
     if (it != values_.end()) {
       it->second = value;
@@ -33,7 +33,7 @@ class MemoryStore final : public KeyValueStore {
     }
   }
 
-  void Clear() override { values_.clear(); }
+  void EraseAll() override { values_.clear(); }
 
  private:
   // std::less<> lets Find look a string_view up without building a std::string.

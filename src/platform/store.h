@@ -18,11 +18,20 @@ class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
 
-  // Backends implement these three; a Put returns once the value is stored durably.
   virtual std::optional<StoredValue> Find(std::string_view key) const = 0;
-  virtual void Put(std::string_view key, const StoredValue& value) = 0;
+  // Returns once the value is stored durably.
+  void Put(std::string_view key, const StoredValue& value) {
+    ++writes_;
+    Write(key, value);
+  }
   // Empties the store (the scenario runner's "prefs clear"; the game itself never deletes).
-  virtual void Clear() = 0;
+  void Clear() {
+    ++writes_;
+    EraseAll();
+  }
+  // Writes and clears so far: what shows stored values every frame reads them again only after
+  // a change, not once a frame from the backend.
+  std::uint64_t writes() const { return writes_; }
 
   std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
   float GetFloat(std::string_view key, float fallback = 0.0f) const;
@@ -31,6 +40,14 @@ class KeyValueStore {
   void SetFloat(std::string_view key, float value) { Put(key, value); }
   void SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
   bool HasKey(std::string_view key) const { return Find(key).has_value(); }
+
+ protected:
+  // Backends implement these and Find.
+  virtual void Write(std::string_view key, const StoredValue& value) = 0;
+  virtual void EraseAll() = 0;
+
+ private:
+  std::uint64_t writes_ = 0;
 };
 
 // Values kept in memory only: for unit tests and throw-away runs.

@@ -259,6 +259,21 @@ TEST_P(StoreTest, ClearEmptiesTheStoreAndLeavesItUsable) {
   EXPECT_EQ(store_->GetString("after clear"), "kept");
 }
 
+// Readers that show stored values re-read them only when this count moves: every write and
+// clear moves it, reads do not.
+TEST_P(StoreTest, WritesAreCountedAndReadsAreNot) {
+  const std::uint64_t start = store_->writes();
+  store_->SetInt("coins", 5);
+  store_->SetFloat("volume", 0.5f);
+  store_->SetString("name", "x");
+  EXPECT_EQ(store_->writes(), start + 3);
+  (void)store_->GetInt("coins");
+  (void)store_->HasKey("name");
+  EXPECT_EQ(store_->writes(), start + 3);
+  store_->Clear();
+  EXPECT_EQ(store_->writes(), start + 4);
+}
+
 // ---- SQLite file handling ------------------------------------------------------------------
 
 class SqliteStoreTest : public testing::Test {

@@ -126,7 +126,7 @@ class SqliteStore final : public KeyValueStore {
     return std::nullopt;
   }
 
-  void Put(std::string_view key, const StoredValue& value) override {
+  void Write(std::string_view key, const StoredValue& value) override {
     sqlite3_stmt* s = put_.get();
     ResetOnExit reset{s};
     int rc = BindText(s, 1, key);
@@ -136,7 +136,7 @@ class SqliteStore final : public KeyValueStore {
     if (rc != SQLITE_DONE) ReportFailure("save", key);
   }
 
-  void Clear() override {
+  void EraseAll() override {
     sqlite3_stmt* s = clear_.get();
     ResetOnExit reset{s};
     if (sqlite3_step(s) != SQLITE_DONE) {
