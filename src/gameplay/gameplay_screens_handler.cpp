@@ -35,6 +35,9 @@ void GameplayScreensHandler::Reflect(ClassBuilder<GameplayScreensHandler>& c) {
 void GameplayScreensHandler::Start() {
   Instance = this;
   if (!PauseScreen) PauseScreen = engine().Find("PauseScreen");
+  // The menu may have hidden its panel already; it is the pause screen all the same.
+  if (!PauseScreen)
+    if (ZUL_PauseMenu* menu = PauseMenu()) PauseScreen = menu->PauseScreen;
   if (!GCScreen) GCScreen = engine().Find("GameCompleteScreen");
   if (!GFScreen) GFScreen = engine().Find("GameFailScreen");
   // A screen the scene lacks is reported once; the level still ends without it.
@@ -81,8 +84,7 @@ void GameplayScreensHandler::ShowLevelCompleteScreen() {
     if (selected + 1 == unlocked && selected + 1 < total) prefs::UnlockedLevelsCount.Write(engine.store(), unlocked + 1);
   }
   // A pause taken on the way out ends under the complete screen, as under the failure screen.
-  if (modes::GamePaused)
-    if (auto* menu = engine.FindObjectOfType<ZUL_PauseMenu>(true)) menu->GiveWayToScreen();
+  handler->EndPauseForScreen();
   if (screen) screen->SetActive(true);
   AdInitializer::ShowGameCompleteScreenAdd(engine);
 }
@@ -101,12 +103,28 @@ void GameplayScreensHandler::LevelDidFailed() {
   if (screen) screen->SetActive(true);
   // A pause taken before the failure ends here: resuming it later would run the game on at
   // full speed behind this screen.
-  if (modes::GamePaused)
-    if (auto* menu = handler->engine().FindObjectOfType<ZUL_PauseMenu>(true)) menu->GiveWayToScreen();
+  handler->EndPauseForScreen();
   handler->engine().time().timeScale = kScreenTimeScale;
 }
 
+ZUL_PauseMenu* GameplayScreensHandler::PauseMenu() {
+  if (!pauseMenu_) pauseMenu_ = engine().FindObjectOfType<ZUL_PauseMenu>(true);
+  return pauseMenu_.get();
+}
+
+void GameplayScreensHandler::EndPauseForScreen() {
+  if (ZUL_PauseMenu* menu = PauseMenu()) {
+    if (modes::GamePaused) menu->GiveWayToScreen();
+  } else if (PauseScreen && PauseScreen->activeSelf()) {
+    PauseScreen->SetActive(false);  // without a menu the pause is the handler's panel alone
+  }
+}
+
 void GameplayScreensHandler::PauseButtonPressed() {
+  if (ZUL_PauseMenu* menu = PauseMenu()) {
+    menu->Pause();
+    return;
+  }
   engine().time().timeScale = kScreenTimeScale;
   if (PauseScreen && PauseScreen->activeSelf()) return;
   if (PauseScreen) PauseScreen->SetActive(true);
@@ -114,6 +132,11 @@ void GameplayScreensHandler::PauseButtonPressed() {
 }
 
 void GameplayScreensHandler::ResumeButtonPressed() {
+  // The menu resumes only its own pause: an end screen's slowed time stays as it is.
+  if (ZUL_PauseMenu* menu = PauseMenu()) {
+    menu->UnPause();
+    return;
+  }
   engine().time().timeScale = 1;
   if (PauseScreen && PauseScreen->activeSelf()) PauseScreen->SetActive(false);
 }

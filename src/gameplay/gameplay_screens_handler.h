@@ -9,6 +9,8 @@
 
 namespace gh {
 
+class ZUL_PauseMenu;
+
 class GameplayScreensHandler : public Component {
  public:
   static constexpr float kScreenTimeScale = 0.01f;
@@ -35,7 +37,9 @@ class GameplayScreensHandler : public Component {
   static void LevelDidFailed();
   void LevelDidFailedNonStatic() { LevelDidFailed(); }
 
-  // The panels' buttons.
+  // The panels' buttons. Pause and resume go through the scene's pause menu when it has one
+  // (the flag that silences input, the player held, the pointer freed), so the on-screen
+  // button, the back key and focus loss pause the one same way.
   void PauseButtonPressed();
   void ResumeButtonPressed();
   void RestartButtonPressed();
@@ -47,6 +51,16 @@ class GameplayScreensHandler : public Component {
   void OnDestroy() override;
 
   static void Reflect(ClassBuilder<GameplayScreensHandler>& c);
+
+ private:
+  Ref<ZUL_PauseMenu> pauseMenu_;  // the scene's pause menu, once found
+
+  // The scene's pause menu, looked up on a pause or an end screen only (one may be added
+  // after this handler started).
+  ZUL_PauseMenu* PauseMenu();
+
+  // An active pause ends under an end screen, which sets the game's speed from then on.
+  void EndPauseForScreen();
 };
 
 // The way out: the player walking into this trigger volume completes the level.

@@ -4,6 +4,7 @@
 
 #include "src/frontend/gameplay_settings.h"
 #include "src/frontend/scene_flow.h"
+#include "src/frontend/term_cache.h"
 #include "src/monetisation/ad_initializer.h"
 #include "src/platform/ui_components.h"
 #include "src/shared/prefs.h"
@@ -53,25 +54,45 @@ void RandomCardTier::Reflect(StructBuilder<RandomCardTier>& s) {
       .field<&RandomCardTier::TierId>("TierId");
 }
 
-std::string RandomCardTier::GiveRandomGift(Engine& engine) const {
+std::string RandomCardTier::GiveRandomGift(Engine& engine, GiftDrawn* drawn) const {
   std::string message(kMessageStart);
+  GiftDrawn got;
   const int k = engine.random().Range(0, 3);
   if (k == 1) {
-    const int amount = Pick(engine, Coins);
-    AddToBalance(engine, prefs::TotalCoins, amount);
-    message += std::to_string(amount) + " Coins";
+    got = {GiftDrawn::Kind::Coins, Pick(engine, Coins)};
+    AddToBalance(engine, prefs::TotalCoins, got.value);
+    message += std::to_string(got.value) + " Coins";
   } else if (k == 2) {
-    const int amount = Pick(engine, Diamonds);
-    AddToBalance(engine, prefs::TotalDiamonds, amount);
-    message += std::to_string(amount) + " Coins";
+    got = {GiftDrawn::Kind::Diamonds, Pick(engine, Diamonds)};
+    AddToBalance(engine, prefs::TotalDiamonds, got.value);
+    message += std::to_string(got.value) + " Coins";
   } else {
-    const int id = Pick(engine, ProductIds);
-    const GiftItem* item = FindGiftItem(id);
-    if (engine.hasStore()) prefs::GiftItemOwned(id).Write(engine.store(), 1);
-    message += item ? std::string(item->name) : "item " + std::to_string(id);
+    got = {GiftDrawn::Kind::Item, Pick(engine, ProductIds)};
+    const GiftItem* item = FindGiftItem(got.value);
+    if (engine.hasStore()) prefs::GiftItemOwned(got.value).Write(engine.store(), 1);
+    message += item ? std::string(item->name) : "item " + std::to_string(got.value);
   }
   engine.Log(message);
+  if (drawn) *drawn = got;
   return message;
+}
+
+std::string GiftLabel(Engine& engine, const GiftDrawn& drawn) {
+  const bool one = drawn.value == 1;
+  std::string_view line = "YOU RECEIVED {0}";
+  std::string what = std::to_string(drawn.value);
+  switch (drawn.kind) {
+    case GiftDrawn::Kind::Coins: line = one ? "YOU RECEIVED {0} COIN" : "YOU RECEIVED {0} COINS"; break;
+    case GiftDrawn::Kind::Diamonds: line = one ? "YOU RECEIVED {0} DIAMOND" : "YOU RECEIVED {0} DIAMONDS"; break;
+    case GiftDrawn::Kind::Item: {
+      const GiftItem* item = FindGiftItem(drawn.value);
+      what = item ? TermOrText(engine, item->label) : what;
+      break;
+    }
+  }
+  std::string text = TermOrText(engine, line);
+  if (const std::size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, what);
+  return text;
 }
 
 void RandomCardGiftGenerator::Reflect(ClassBuilder<RandomCardGiftGenerator>& c) {
@@ -146,8 +167,9 @@ void RandomCardGiftGenerator::GiveRandomGiftFromTier(int t) {
   // The card's buttons may stay up; the balances still grow once per level.
   if (given_) return;
   given_ = true;
-  const std::string message = Tiers[static_cast<std::size_t>(t)].GiveRandomGift(e);
-  if (Text* label = CardResultShowText.get()) label->text = message;
+  GiftDrawn drawn;
+  Tiers[static_cast<std::size_t>(t)].GiveRandomGift(e, &drawn);
+  if (Text* label = CardResultShowText.get()) label->text = GiftLabel(e, drawn);
   if (HideButtonsOnGiftGive)
     for (Ref<GameObject>& b : Buttons)
       if (b) b->SetActive(false);
@@ -194,10 +216,12 @@ void RewardedAdButton::Reflect(ClassBuilder<RewardedAdButton>& c) {
   c.field<&RewardedAdButton::zoneId>("zoneId")
       .field<&RewardedAdButton::rewardQty>("rewardQty")
       .method<&RewardedAdButton::ShowRewardedAd>("ShowRewardedAd")
-      .method<&RewardedAdButton::OnRewardedAdClosed>("OnRewardedAdClosed");
+      .method<&RewardedAdButton::OnRewardedAdClosed>("OnRewardedAdClosed")
+      .privateField<&RewardedAdButton::awaitingClose_>("awaitingClose");
 }
 
 void RewardedAdButton::ShowRewardedAd() {
+  awaitingClose_ = true;
   Ref<RewardedAdButton> self = this;
   AdInitializer::ShowEngineAdIncentivized(engine(), [self](bool watched) {
     if (RewardedAdButton* button = self.get()) button->OnRewardedAdClosed(watched);
@@ -205,6 +229,11 @@ void RewardedAdButton::ShowRewardedAd() {
 }
 
 void RewardedAdButton::OnRewardedAdClosed(bool watched) {
+  if (!awaitingClose_) {
+    engine().Log("Rewarded Video Was Not Shown: No Reward");
+    return;
+  }
+  awaitingClose_ = false;
   if (!watched) {
     engine().Log("Rewarded Video Not Watched: No Reward");
     return;

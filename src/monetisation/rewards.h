@@ -18,12 +18,24 @@ class Text;
 // The unlockable items a gift can grant, by id.
 struct GiftItem {
   int id;
-  std::string_view name;
+  std::string_view name;   // in the log line
+  std::string_view label;  // the term the result label shows
 };
-inline constexpr GiftItem kGiftItems[] = {{1, "Rusty Lantern"}, {2, "Clown Nose"}, {3, "Music Box"}};
+inline constexpr GiftItem kGiftItems[] = {
+    {1, "Rusty Lantern", "RUSTY LANTERN"}, {2, "Clown Nose", "CLOWN NOSE"}, {3, "Music Box", "MUSIC BOX"}};
 const GiftItem* FindGiftItem(int id);
 
 // One tier of gifts; every list holds at least one positive entry.
+// What one draw gave: the kind, and the amount or the item's id.
+struct GiftDrawn {
+  enum class Kind { Item, Coins, Diamonds } kind = Kind::Item;
+  int value = 0;
+};
+
+// The result label's text in the player's language. The log line keeps its fixed English
+// form (which names diamonds as coins); the label says what was really given.
+std::string GiftLabel(Engine& engine, const GiftDrawn& drawn);
+
 struct RandomCardTier {
   static constexpr std::string_view kTypeName = "RandomCardTier";
   std::vector<int> ProductIds;
@@ -32,8 +44,8 @@ struct RandomCardTier {
   int TierId = 0;
 
   // Draws coins, diamonds or an item, adds it to the stored balance or grants the item, logs
-  // and returns the message.
-  std::string GiveRandomGift(Engine& engine) const;
+  // and returns the message; what was drawn goes to `drawn` when given.
+  std::string GiveRandomGift(Engine& engine, GiftDrawn* drawn = nullptr) const;
   void Init() {}
   static void Reflect(StructBuilder<RandomCardTier>& s);
 };
@@ -85,15 +97,20 @@ class WatchVideoGetCoins : public Component {
   static void Reflect(ClassBuilder<WatchVideoGetCoins>& c);
 };
 
-// A rewarded video for `rewardQty` coins; the coins come only for a video that was watched.
+// A rewarded video for `rewardQty` coins; the coins come only for a video that this button
+// asked for and that was watched, once per show. An empty `zoneId` means no zone.
 class RewardedAdButton : public Component {
  public:
   std::string zoneId;
   int rewardQty = 250;
 
   void ShowRewardedAd();
+  // The network's close report; one without a show of this button's grants nothing.
   void OnRewardedAdClosed(bool watched);
   static void Reflect(ClassBuilder<RewardedAdButton>& c);
+
+ private:
+  bool awaitingClose_ = false;  // a show was asked for and has not closed yet
 };
 
 }  // namespace gh

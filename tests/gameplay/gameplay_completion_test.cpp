@@ -98,5 +98,29 @@ TEST_F(GameCompletion, TheGiftCardComesFirstAndProgressWaitsForIt) {
   EXPECT_EQ(prefs::UnlockedLevelsCount.Read(*store), 4);
 }
 
+// A scene without the kit's pause menu pauses through the handler's own panel; the failure
+// screen takes over from that pause, and resuming behind it keeps nothing paused.
+TEST_F(GameCompletion, WithoutAPauseMenuTheHandlersPanelPausesAndGivesWayToFailure) {
+  BuildScene(R"({ "objects": [
+    { "name": "Screens", "components": [ { "type": "GameplayScreensHandler" } ] },
+    { "name": "PauseScreen" }, { "name": "GameCompleteScreen" }, { "name": "GameFailScreen" }
+  ] })");
+  Frames(2);
+  auto& screens = Get<GameplayScreensHandler>("Screens");
+  GameObject* pause = engine->FindPath("PauseScreen");
+  ASSERT_NE(pause, nullptr);
+  EXPECT_FALSE(pause->activeSelf()) << "found by name and hidden at start";
+  screens.PauseButtonPressed();
+  EXPECT_TRUE(pause->activeSelf());
+  EXPECT_FLOAT_EQ(engine->time().timeScale, GameplayScreensHandler::kScreenTimeScale);
+  screens.ResumeButtonPressed();
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_FLOAT_EQ(engine->time().timeScale, 1.0f);
+  screens.PauseButtonPressed();
+  GameplayScreensHandler::LevelDidFailed();
+  EXPECT_FALSE(pause->activeSelf()) << "the failure screen replaces the pause panel";
+  EXPECT_TRUE(engine->FindPath("GameFailScreen")->activeSelf());
+}
+
 }  // namespace
 }  // namespace gh::test

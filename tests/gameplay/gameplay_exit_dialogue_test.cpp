@@ -22,7 +22,7 @@ TEST_F(GameplayExit, TheHouseExitDialogueHoldsThePlayerAndGivesBackTheSpeedItFou
   ASSERT_NE(engine->Find("GameplayExitDialogue"), nullptr);
   EXPECT_TRUE(modes::GamePaused) << "the player's input is held";
   EXPECT_FALSE(app.pointerLocked()) << "the dialogue's buttons need the pointer";
-  EXPECT_FALSE(Obj("HUD/PauseMenu/PausePanel").activeSelf());
+  EXPECT_FALSE(Obj("HUD/PauseMenu/PauseScreen").activeSelf());
   EXPECT_FLOAT_EQ(engine->time().timeScale, 0.01f);
   Get<ExitButtonGameplayHandler>("GameplayExitDialogue").ExitGameplayNoPressed();
   Frames(1);

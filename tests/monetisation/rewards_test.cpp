@@ -62,7 +62,9 @@ TEST_F(GiftCard, TheLevelsTierGivesOnceAndTheCardShowsIt) {
     EXPECT_EQ(prefs::GiftItemOwned(3).Read(*store), 1);
   }
   EXPECT_TRUE(coins == 30 || diamonds == 3 || (coins == 0 && diamonds == 0));
-  EXPECT_EQ(Get<Text>("Card/RandomCardResult").text, message);
+  // The label says what was given, diamonds as diamonds.
+  const char* label = coins ? "YOU RECEIVED 30 COINS" : diamonds ? "YOU RECEIVED 3 DIAMONDS" : "YOU RECEIVED MUSIC BOX";
+  EXPECT_EQ(Get<Text>("Card/RandomCardResult").text, label);
   EXPECT_FALSE(Obj("Card/Card0").activeSelf());
   EXPECT_FALSE(Obj("Card/Card1").activeSelf());
   EXPECT_TRUE(Obj("Card/Done").activeSelf());
@@ -73,6 +75,19 @@ TEST_F(GiftCard, TheLevelsTierGivesOnceAndTheCardShowsIt) {
   Gen().GiftMessage();
   EXPECT_TRUE(Logged("Gift Message 2"));
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(GiftCard, TheLabelNamesTheKindInTheSingularForOne) {
+  struct Case {
+    GiftDrawn drawn;
+    const char* label;
+  } cases[] = {{{GiftDrawn::Kind::Coins, 1}, "YOU RECEIVED 1 COIN"},
+               {{GiftDrawn::Kind::Coins, 250}, "YOU RECEIVED 250 COINS"},
+               {{GiftDrawn::Kind::Diamonds, 1}, "YOU RECEIVED 1 DIAMOND"},
+               {{GiftDrawn::Kind::Diamonds, 8}, "YOU RECEIVED 8 DIAMONDS"},
+               {{GiftDrawn::Kind::Item, 2}, "YOU RECEIVED CLOWN NOSE"},
+               {{GiftDrawn::Kind::Item, 77}, "YOU RECEIVED 77"}};
+  for (const Case& c : cases) EXPECT_EQ(GiftLabel(*engine, c.drawn), c.label);
 }
 
 TEST_F(GiftCard, EveryKindComesUpAndEachAddsItsAmount) {
@@ -142,6 +157,10 @@ TEST_F(GiftCard, CountersShowTheBalancesAndRewardedVideosGrantNothing) {
   Get<RewardedAdButton>("Counters").ShowRewardedAd();
   EXPECT_TRUE(Logged("Rewarded Video Not Watched: No Reward"));
   EXPECT_EQ(prefs::TotalCoins.Read(*store), 0);
+  EXPECT_FALSE(prefs::TotalCoins.Present(*store));
+  // A close report for a video the button never showed (or one already closed) pays nothing.
+  Get<RewardedAdButton>("Counters").OnRewardedAdClosed(true);
+  EXPECT_TRUE(Logged("Rewarded Video Was Not Shown: No Reward"));
   EXPECT_FALSE(prefs::TotalCoins.Present(*store));
 }
 
