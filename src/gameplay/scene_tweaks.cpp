@@ -44,7 +44,7 @@ void RefreshLevelNoOnStart::Start() {
   gh::Text* label = Label.get();
   if (!label) return;
   const int level = engine().hasStore() ? prefs::SelectedLevel.Read(engine().store()) : prefs::SelectedLevel.fallback;
-  label->text = TermOrText(engine(), LevelPrefix) + std::to_string(level);
+  label->text = TermOrText(engine(), LevelPrefix) + std::to_string(level + 1);
 }
 
 void RefreshLevelNoOnStart::Reflect(ClassBuilder<RefreshLevelNoOnStart>& c) {

@@ -39,8 +39,9 @@ class DisableWhenInvisible : public Component {
   Ref<CanvasGroup> Group;
 };
 
-// Writes LevelPrefix and the stored "SelectedLevel" (the 0-based index as stored) into the
-// label on its own object, once before its first frame.
+// Writes LevelPrefix and the number of the level being played into the label on its own
+// object, once before its first frame. The number is the one on the level's selection button:
+// the stored 0-based "SelectedLevel" plus one.
 class RefreshLevelNoOnStart : public Component {
  public:
   std::string LevelPrefix = "Level ";

@@ -496,16 +496,16 @@ TEST_F(SequencerTest, DisableWhenInvisibleBlocksTouchesExactlyWhileAlphaIsNotZer
   }
 }
 
-TEST_F(SequencerTest, LevelLabelShowsThePrefixAndTheStoredIndex) {
+TEST_F(SequencerTest, LevelLabelShowsThePrefixAndTheLevelsNumberFromOne) {
   const char* scene = R"({ "objects": [ { "name": "LevelNo", "components": [ { "type": "Text" }, { "type": "RefreshLevelNoOnStart" } ] } ] })";
   auto roots = BuildScene(scene);
   Frames(1);
-  EXPECT_EQ(LabelOf("LevelNo"), "Level 0");  // key absent
+  EXPECT_EQ(LabelOf("LevelNo"), "Level 1");  // key absent: the first level
   for (GameObject* r : roots) engine->Destroy(*r);
   prefs::SelectedLevel.Write(*store, 3);
   BuildScene(scene);
   Frames(1);
-  EXPECT_EQ(LabelOf("LevelNo"), "Level 3");
+  EXPECT_EQ(LabelOf("LevelNo"), "Level 4") << "as its selection button shows it";
 }
 
 TEST_F(SequencerTest, AnimSpeedSetsTheSpeedOfItsClipOnly) {
