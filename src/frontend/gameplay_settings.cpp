@@ -44,7 +44,7 @@ NOLTGameplaySettings Read(Engine& engine) {
   bool found = false;
   std::string error;
   if (!LoadSettingsAsset(engine.contentDir(), NOLTGameplaySettings::kAssetName, s, &found, &error)) {
-    engine.LogError("Gameplay settings: " + error + "; the defaults are used");
+    engine.LogError(error);
     return {};
   }
   const NOLTGameplaySettings defaults;

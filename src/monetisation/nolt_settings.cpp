@@ -88,8 +88,7 @@ NOLTSettings Read(Engine& engine) {
   bool found = false;
   std::string error;
   if (!LoadSettingsAsset(engine.contentDir(), NOLTSettings::kAssetName, s, &found, &error)) {
-    engine.LogError("Settings asset \"" + std::string(NOLTSettings::kAssetName) + "\": " + error +
-                    "; the defaults are used");
+    engine.LogError(error);
     return defaults;
   }
   if (!found) return defaults;

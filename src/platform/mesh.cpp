@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "src/common/format.h"
+#include "src/platform/json_file.h"
 
 namespace gh {
 
 bool LoadTriangleMesh(const std::filesystem::path& contentDir, std::string_view name, TriangleMesh& out,
                       std::string* error) {
   auto fail = [&](std::string why) {
-    if (error) *error = "mesh '" + std::string(name) + "': " + why;
+    if (error) *error = "mesh " + QuoteForLog(name) + ": " + why;
     return false;
   };
   if (name.empty()) return fail("no file named");
@@ -17,8 +20,15 @@ bool LoadTriangleMesh(const std::filesystem::path& contentDir, std::string_view 
   if (file.has_root_path() || name.find("..") != std::string_view::npos) return fail("the name leaves the content folder");
   std::ifstream in(contentDir / file, std::ios::binary);
   if (!in) return fail("cannot be read");
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return fail("is not a JSON object");
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc;
+  std::string why;
+  if (!ParseJsonFile(text.str(), "mesh " + QuoteForLog(name), doc, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  if (!doc.is_object()) return fail("is not a JSON object");
   auto v = doc.find("vertices");
   auto ix = doc.find("indices");
   if (v == doc.end() || !v->is_array() || v->size() % 3 != 0) return fail("\"vertices\" is not a list of x, y, z numbers");

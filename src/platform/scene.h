@@ -33,6 +33,10 @@ namespace gh {
 
 class Engine;
 
+// The deepest object tree a scene or template builds: a root is at depth 1, and a template
+// instance adds its template's depth below where it is placed.
+inline constexpr std::size_t kMaxObjectDepth = 64;
+
 // A field's value in scene data.
 struct FieldData {
   enum class Kind { Scalar, ObjectRef, ComponentRef, List, Record };
@@ -104,8 +108,9 @@ class SceneLibrary {
 };
 
 // Settings assets: JSON files in content/resources/ that fill a reflected record. A missing
-// file leaves the defaults and returns true with *found false; a bad file returns false and
-// sets *error.
+// file leaves the defaults and returns true with *found false. A bad file leaves the record as
+// it was (its defaults) and returns false with *error one line for the log: the file, the field,
+// what was wrong, and "; the defaults are used". The game starts on the defaults either way.
 bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, const TypeDesc& type,
                        void* out, bool* found, std::string* error);
 

@@ -168,8 +168,8 @@ TEST_F(ApplicationTest, SettingsAssetNamesTheProduct) {
       {"unknown field", R"({"bundle": "x"})", defaults, "Application.json"},
       {"wrong type", R"({"productName": 3})", defaults, "productName"},
       {"bad identifier", R"({"identifier": "com.example/../x", "version": "3"})", {"Grinhouse", "com.grinhouse.game", "3"},
-       "Application.json: identifier: \"com.example/../x\" is not a dotted name"},
-      {"empty product name", R"({"productName": ""})", defaults, "Application.json: productName: empty"},
+       "Application.json: field 'identifier': \"com.example/../x\" is not a dotted name"},
+      {"empty product name", R"({"productName": ""})", defaults, "Application.json: field 'productName': empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
