@@ -246,8 +246,9 @@ bool Parser::Instance(const json& j, const std::string& path, std::size_t depth,
     return false;
   }
   if (std::size_t levels = TreeDepth(tmpl->roots.front()); depth - 1 + levels > kMaxObjectDepth) {
-    *error = where.Say("template " + QuoteForLog(name) + " is " + std::to_string(levels) + " levels deep: here its objects would nest more than " +
-                       std::to_string(kMaxObjectDepth) + " levels deep");
+    *error = where.Say("template " + QuoteForLog(name) + " is " + std::to_string(levels) +
+                       " levels deep: here its objects would nest more than " + std::to_string(kMaxObjectDepth) +
+                       " levels deep");
     return false;
   }
   out = tmpl->roots.front();
