@@ -3,7 +3,9 @@
 // file; nothing crashes and nothing is half-read.
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "src/platform/animation_assets.h"
 #include "src/platform/application.h"
@@ -281,6 +283,22 @@ TEST_F(BadContentTest, ABadApplicationAssetStartsOnTheDefaultsAndSaysSoOnce) {
     for (const char* m : {"Application.json", "productName", "the defaults are used"})
       EXPECT_NE(line.find(m), std::string::npos) << "no '" << m << "' in: " << line;
   }
+}
+
+// The shipped content reads under the same rules: no key twice, nothing nested too deep.
+TEST(ShippedContent, EveryJsonFileReads) {
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(GH_CONTENT_DIR)) {
+    if (e.path().extension() != ".json") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json j;
+    std::string err;
+    EXPECT_TRUE(ParseJsonFile(text.str(), e.path().string(), j, &err)) << err;
+    ++files;
+  }
+  EXPECT_GT(files, 100u);
 }
 
 }  // namespace
