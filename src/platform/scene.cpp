@@ -861,6 +861,12 @@ bool ReadSettingsAsset(const std::filesystem::path& contentDir, std::string_view
 
 }  // namespace
 
+std::string SettingsFieldError(const std::filesystem::path& contentDir, std::string_view asset, std::string_view field,
+                               std::string_view problem, std::string_view used) {
+  const std::filesystem::path file = contentDir / "resources" / (std::string(asset) + ".json");
+  return Where{file.string(), "", std::string(field)}.Say(std::string(problem) + "; " + std::string(used) + " is used");
+}
+
 bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, const TypeDesc& type,
                        void* out, bool* found, std::string* error) {
   *found = false;

@@ -114,6 +114,11 @@ class SceneLibrary {
 bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, const TypeDesc& type,
                        void* out, bool* found, std::string* error);
 
+// The log line for a value of a settings asset that was read but cannot be used, in the form
+// of the loader's own: "FILE: field 'NAME': PROBLEM; USED is used" (USED: what stands in).
+std::string SettingsFieldError(const std::filesystem::path& contentDir, std::string_view asset, std::string_view field,
+                               std::string_view problem, std::string_view used);
+
 template <class T>
 bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, T& out, bool* found,
                        std::string* error) {
