@@ -112,7 +112,9 @@ bool Parser::Object(const json& j, const std::string& parentPath, std::size_t de
     return false;
   }
   std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  // The path is only for error lines, which cut it anyway: kept short, a deep tree of long names
+  // costs no memory to speak of.
+  std::string path = CutForLog(parentPath.empty() ? name : parentPath + "/" + CutForLog(name));
   where.object = path;  // before the key check, so its error names the object too
   static const std::set<std::string> kKeys = {"name", "id", "tag", "layer", "active", "position", "rotation",
                                               "scale", "persistent", "components", "children", "template", "fields"};

@@ -18,6 +18,7 @@
 //          arrays, records as objects, { "ref": "id" } for an object or transform,
 //          { "ref": "id", "component": "Class" } for a component, template and resource names
 //          as strings. Ids are local to their file; "door1/inner" reaches an id inside an instance.
+// A key appears once in an object, and trees nest at most kMaxObjectDepth objects deep.
 
 #include <filesystem>
 #include <map>
