@@ -36,11 +36,15 @@ bool LoadTriangleMesh(const std::filesystem::path& contentDir, std::string_view 
   TriangleMesh mesh;
   mesh.vertices.reserve(v->size() / 3);
   for (std::size_t i = 0; i < v->size(); i += 3) {
-    const auto &a = (*v)[i], &b = (*v)[i + 1], &c = (*v)[i + 2];
-    if (!a.is_number() || !b.is_number() || !c.is_number()) return fail("a vertex coordinate is not a number");
-    Vector3 p(a.get<float>(), b.get<float>(), c.get<float>());
-    if (!p.isFinite()) return fail("a vertex coordinate is not a finite float");
-    mesh.vertices.push_back(p);
+    float xyz[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto& n = (*v)[i + k];
+      auto bad = [&](const char* what) { return fail("vertices[" + std::to_string(i + k) + "]: a vertex coordinate is " + what); };
+      if (!n.is_number()) return bad("not a number");
+      xyz[k] = n.get<float>();
+      if (!std::isfinite(xyz[k])) return bad("not a finite float");
+    }
+    mesh.vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
   }
   mesh.indices.reserve(ix->size());
   for (const auto& i : *ix) {

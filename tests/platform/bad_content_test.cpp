@@ -135,7 +135,7 @@ TEST_F(BadContentTest, EveryLoaderRefusesBadFilesWithAShortErrorNamingTheFile) {
   struct Case {
     std::string name;
     std::function<std::string(const Loader&)> text;
-    std::vector<std::string> mentions;  // "$path": the loader's path to the value
+    std::vector<std::string> mentions;  // "$path": the loader's path to the value, "$field": its last part
   };
   auto slot = [](std::string value) {
     return [value](const Loader& l) { return Replace(l.doc, "@", value); };
@@ -146,8 +146,8 @@ TEST_F(BadContentTest, EveryLoaderRefusesBadFilesWithAShortErrorNamingTheFile) {
   const std::vector<Case> cases = {
       {"deep nesting in a field", slot(Nested(65000, "[", "1", "]")), {}},
       {"deep objects in a field", slot(Nested(40000, R"({"a": )", "1", "}")), {}},
-      {"past the float range", slot("1e300"), {}},
-      {"past the float range, negative", slot("-1e300"), {}},
+      {"past the float range", slot("1e300"), {"$field"}},
+      {"past the float range, negative", slot("-1e300"), {"$field"}},
       {"past the double range", slot("1e999"), {}},
       {"nan", slot(R"("nan")"), {}},
       {"a huge bad value", slot('"' + huge + '"'), {}},
@@ -167,6 +167,7 @@ TEST_F(BadContentTest, EveryLoaderRefusesBadFilesWithAShortErrorNamingTheFile) {
       EXPECT_LT(err.size(), kLongestError) << err.substr(0, 2000);
       for (std::string m : c.mentions) {
         m = Replace(m, "$path", loader.slotPath);
+        m = Replace(m, "$field", loader.slotPath.substr(loader.slotPath.find_last_of('.') + 1));
         EXPECT_NE(err.find(m), std::string::npos) << "no '" << m << "' in: " << err.substr(0, 2000);
       }
     }
