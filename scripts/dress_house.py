@@ -11,6 +11,9 @@ stand on the floor where the player walks carry a box collider (they are marked 
 one of them stands against a wall or under a table, away from the doorways, the markers, the
 clown's spots and the items, so the paths of the clown and the player stay as they were.
 
+Its last group is the house's sound bed: wind at the windows, the wall clock, the house settling,
+the basement's hum and drip, each a looping sound recipe of content/audio/ heard near its place.
+
 Primitives are the engine's: Cube (1 m), Sphere (1 m across), Cylinder and Capsule (2 m tall,
 1 m across) at scale 1. Positions are in the house's coordinates (metres, y up).
 """
@@ -342,9 +345,29 @@ def basement():
     return r.node
 
 
+def ambience():
+    """The house's low sound bed: looping sources placed in the rooms, each heard only near its
+    place (full volume within minDistance, silent past maxDistance)."""
+    beds = [("WindBedroom", [-7.0, 1.6, -2.3], "ambience_wind", 0.35, 1.5, 6.0),
+            ("WindKitchen", [-7.0, 1.8, 6.0], "ambience_wind", 0.3, 1.5, 6.0),
+            ("WindLiving", [7.0, 1.7, 2.1], "ambience_wind", 0.3, 1.5, 6.5),
+            ("WindPorch", [8.5, 1.5, 4.5], "ambience_wind", 0.45, 2.0, 7.0),
+            ("Clock", [-1.33, 1.95, 0.6], "ambience_clock", 0.35, 0.8, 5.0),
+            ("CreaksUpstairs", [0.0, 2.7, 3.0], "ambience_creaks", 0.5, 2.0, 9.0),
+            ("CreaksLiving", [5.0, 2.7, 3.0], "ambience_creaks", 0.35, 2.0, 7.0),
+            ("HumBasement", [-6.9, -1.9, 2.6], "ambience_hum", 0.45, 1.5, 8.0),
+            ("DripBasement", [-1.0, -0.5, -3.5], "ambience_drip", 0.4, 1.0, 7.0)]
+    node = {"name": "Ambience", "children": []}
+    for name, pos, clip, volume, near, far in beds:
+        node["children"].append({"name": name, "position": pos, "components": [{"type": "AudioSource", "fields": {
+            "clip": clip, "loop": True, "playOnAwake": True, "volume": volume, "spatialBlend": 1,
+            "minDistance": near, "maxDistance": far}}]})
+    return node
+
+
 def main():
     root = {"name": "HouseDressing", "children": [bedroom(), hallway(), kitchen(), living(), storage(), entrance(),
-                                                   basement()]}
+                                                   basement(), ambience()]}
     count = sum(len(room["children"]) for room in root["children"])
     with open(OUT, "w") as f:
         json.dump({"root": root}, f, indent=1)
