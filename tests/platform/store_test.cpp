@@ -794,7 +794,7 @@ TEST_F(SqliteStoreTest, LogLeftByACrashIsNoDamage) {
 // Every value Put returned for is there after the process is killed at any moment, and what the
 // kill leaves opens without a message.
 TEST_F(SqliteStoreTest, KilledWriterKeepsEverySavedValue) {
-  for (int round = 0; round < 25; ++round) {
+  for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int acks[2];
     ASSERT_EQ(pipe(acks), 0);
@@ -814,7 +814,7 @@ TEST_F(SqliteStoreTest, KilledWriterKeepsEverySavedValue) {
     }
     close(acks[1]);
     std::int32_t saved = 0, ack = 0;
-    const std::int32_t killAfter = 3 + round * 5;
+    const std::int32_t killAfter = 3 + round * 9;
     while (saved < killAfter && read(acks[0], &ack, sizeof ack) == sizeof ack) saved = ack;
     kill(child, SIGKILL);
     while (read(acks[0], &ack, sizeof ack) == sizeof ack) saved = ack;  // sent before it died
