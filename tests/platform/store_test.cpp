@@ -754,6 +754,30 @@ TEST_F(SqliteStoreTest, DamagedLogIsKeptAsideAndReported) {
   }
 }
 
+// Another copy of the game may have the file open: moved away under it, the file would take
+// that copy's changes. It is left in place, and its values are shown for the session.
+TEST_F(SqliteStoreTest, DamagedLogOfAFileOpenElsewhereIsLeftInPlace) {
+  const CrashLeft left = CrashLeftFiles(dir_.path() / "scratch", 5, 40);
+  std::string log = left.log;
+  kLogDamageCases[0].damage(log);
+  WriteFile(File(), left.db);
+  WriteFile(File().string() + "-wal", log);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  StoreOpenResult opened = OpenSqliteStore(File());
+  ASSERT_NE(opened.store, nullptr);
+  EXPECT_NE(opened.error.find("damaged"), std::string::npos) << opened.error;
+  EXPECT_NE(opened.error.find("open in another program"), std::string::npos) << opened.error;
+  EXPECT_TRUE(opened.keptAside.empty());
+  EXPECT_FALSE(fs::exists(Aside(1)));
+  EXPECT_EQ(ReadFile(File()), left.db);
+  EXPECT_EQ(ReadFile(File().string() + "-wal"), log);
+  ExpectCrashLeftValues(*opened.store, 5, 0);
+  sqlite3_close(other);
+}
+
 // What a crash or SQLite's own reuse of the log leaves is no damage: no message, nothing moved.
 TEST_F(SqliteStoreTest, LogLeftByACrashIsNoDamage) {
   {

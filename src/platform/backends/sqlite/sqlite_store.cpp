@@ -411,6 +411,20 @@ std::string ReadAll(const Attempt& checked, Entries& entries) {
   return rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
 }
 
+// Whether another connection has the file open: in WAL mode each holds a shared lock on the
+// file for as long as it is open, which a reader in exclusive locking mode waits for in vain.
+bool OpenElsewhere(const fs::path& file) {
+  const std::u8string path8 = file.u8string();
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(reinterpret_cast<const char*>(path8.c_str()), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  DbHandle db(raw);
+  if (rc != SQLITE_OK) return false;
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // the log stays as found
+  sqlite3_busy_timeout(db.get(), 1000);
+  Run(db.get(), "PRAGMA locking_mode=EXCLUSIVE");
+  return (Run(db.get(), "SELECT count(*) FROM sqlite_schema") & 0xff) == SQLITE_BUSY;
+}
+
 // Whether this process may change the store's files: write the file and create the log and
 // lock files beside it. Permissions and read-only mounts say no (to root, only the mount).
 bool MayWrite(const fs::path& folder, const fs::path& file) {
@@ -663,6 +677,10 @@ StoreOpenResult OpenSqliteStore(const fs::path& file) {
         problem += " (reading it stopped early: " + unread + ")";
       }
       first.db.reset();
+      // Moved away under another copy of the game, the file would take that copy's changes.
+      if (OpenElsewhere(file)) {
+        return InMemory(problem + "; it is open in another program, so it is left as it is", {}, values);
+      }
       return KeepAsideAndReplace(file, before, problem, values, !logDamage.empty());
     }
     // Another program holding the write lock past the busy timeout (a second copy of the
