@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/grinhouse/services.h"
@@ -28,7 +29,12 @@ namespace {
 constexpr const char* kStartScene = "Splash";  // the splash, then the main menu
 constexpr const char* kDemoScene = "Gameplay";  // the house, for the demo without a display
 
-volatile std::sig_atomic_t gStop = 0;  // set by SIGINT/SIGTERM: end the run loop cleanly
+volatile std::sig_atomic_t gStop = 0;  // set by SIGINT/SIGTERM to the signal: end the run loop cleanly
+
+void StopOnSignals() {
+  std::signal(SIGINT, [](int sig) { gStop = sig; });
+  std::signal(SIGTERM, [](int sig) { gStop = sig; });
+}
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "grinhouse";
@@ -73,7 +79,8 @@ std::vector<gh::TouchControlShape> TouchShapes(const std::vector<gh::InputBindin
   return shapes;
 }
 
-// A throw-away data folder for a script run, removed when the run ends.
+// A throw-away data folder for a script run, removed when the run ends (a run stopped by
+// SIGINT or SIGTERM ends through the runner, so this still runs).
 class TempDir {
  public:
   TempDir() {
@@ -133,8 +140,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     // Scripts never touch the player's own data unless asked to.
-    TempDir temp;
-    fs::path data = dataDir.empty() ? temp.path() : fs::path(dataDir);
+    StopOnSignals();
+    std::optional<TempDir> temp;
+    if (dataDir.empty()) temp.emplace();
+    fs::path data = temp ? temp->path() : fs::path(dataDir);
     if (data.empty()) {
       std::cerr << "cannot create a temporary data folder\n";
       return 2;
@@ -148,6 +157,10 @@ int main(int argc, char** argv) {
     config.out = &std::cout;
     config.err = &std::cerr;
     config.unsupported = gh::scenario::DefaultUnsupported();
+    config.stop = &gStop;
+    // Relative screenshot names land in the data folder asked for; a temporary one goes with
+    // the run, so without --data-dir they land in the current folder.
+    if (!dataDir.empty()) config.screenshotDir = data;
     // A windowed script run shows its frames and can take screenshots.
     gh::Graphics graphics;
     std::unique_ptr<gh::ImGuiOverlay> overlay;  // goes before the window it draws in
@@ -201,8 +214,7 @@ int main(int argc, char** argv) {
   if (scene.empty()) scene = demo ? kDemoScene : kStartScene;
   if (std::string err = engine.LoadScene(scene); !err.empty()) return 1;
 
-  std::signal(SIGINT, [](int) { gStop = 1; });
-  std::signal(SIGTERM, [](int) { gStop = 1; });
+  StopOnSignals();
   using Clock = std::chrono::steady_clock;
   if (graphics.window) {
     // Windowed frames take real time; vertical sync paces them.
