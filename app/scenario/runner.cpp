@@ -23,12 +23,12 @@ namespace {
 
 // The log lines the log expectations read. An expectation consumes the line it matched and
 // every line before it, so one emitted line never satisfies two expectations. A long console
-// session forgets the oldest lines past kKept.
+// session keeps the latest kKept lines at least.
 class LogRecord {
  public:
   void Add(std::string_view line) {
     lines_.emplace_back(line);
-    if (bounded_ && lines_.size() > kKept) {
+    if (bounded_ && lines_.size() >= 2 * kKept) {  // in a batch, so a line costs the same on average
       const std::size_t drop = lines_.size() - kKept;
       lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(drop));
       cursor_ = cursor_ > drop ? cursor_ - drop : 0;
@@ -503,10 +503,13 @@ void Executor::Execute(const Command& c, std::ostream& report) {
     }
     case Cmd::Set: Write(Need(c.object), c.path, Evaluate(c.values.at(0))); break;
     case Cmd::Let: vars_[c.name] = Read(Need(c.object), c.path); break;
-    case Cmd::Get:
+    case Cmd::Get: {
+      // Read before anything is printed: a failed read prints its failure alone.
+      const std::string value = Describe(Read(Need(c.object), c.path));
       if (s_.flushBeforeReport) s_.flushBeforeReport->flush();
-      report << c.object << ' ' << c.path << " = " << Describe(Read(Need(c.object), c.path)) << '\n';
+      report << c.object << ' ' << c.path << " = " << value << '\n';
       break;
+    }
     case Cmd::Call: {
       Target t = Resolve(Need(c.object), c.path, false, true);
       std::vector<gh::Value> args;
