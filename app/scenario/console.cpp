@@ -4,7 +4,9 @@
 #include "app/scenario/console.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "src/platform/reflection.h"
 
@@ -368,9 +370,13 @@ void Console::Complete() {
     if (common > typed) {
       replacement = found[0].substr(0, common);
     } else {
+      // Listed over as many lines as they need, none wider than kListWidth (or one word).
       std::string list;
-      for (std::size_t i = 0; i < found.size() && i < kListed; ++i) list += (i ? "  " : "") + found[i];
-      if (found.size() > kListed) list += "  ... (" + std::to_string(found.size()) + ")";
+      for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
+        if (!list.empty() && list.size() + 2 + found[i].size() > kListWidth) Show(std::exchange(list, {}));
+        list += (list.empty() ? "" : "  ") + found[i];
+      }
+      if (found.size() > kListed) list += "  ... (" + std::to_string(found.size()) + " in all)";
       Show(list);
       return;
     }

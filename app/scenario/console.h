@@ -23,6 +23,7 @@ class Console final : public DevConsole {
  public:
   static constexpr std::size_t kShownLines = 500;   // the oldest go first
   static constexpr std::size_t kListed = 40;        // completions listed at most
+  static constexpr std::size_t kListWidth = 100;    // characters in a line of them
   static constexpr std::size_t kHistory = 200;
 
   Console();

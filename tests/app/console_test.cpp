@@ -193,7 +193,14 @@ TEST_F(ConsoleTest, TabListsWhatItCannotChooseBetween) {
   EXPECT_EQ(console.input(), "se");
   ASSERT_EQ(console.lineCount(), before + 1);
   EXPECT_EQ(console.line(before), "seconds  seed  send  set");
-  // Completion works at the cursor, not at the end of the line.
+  // A long list takes several lines, each of a readable width.
+  while (!console.input().empty()) console.Press(ConsoleKey::Backspace);
+  const std::size_t listed = console.lineCount();
+  console.Press(ConsoleKey::Tab);
+  ASSERT_GT(console.lineCount(), listed + 1);
+  for (std::size_t i = listed; i < console.lineCount(); ++i) EXPECT_LE(console.line(i).size(), Console::kListWidth);
+  EXPECT_EQ(console.line(listed).substr(0, 15), "activate  add  ");
+    // Completion works at the cursor, not at the end of the line.
   while (!console.input().empty()) console.Press(ConsoleKey::Backspace);
   console.Type("get Boa Counter.count");
   for (int i = 0; i < 14; ++i) console.Press(ConsoleKey::Left);
