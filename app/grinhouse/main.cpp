@@ -35,12 +35,7 @@ constexpr bool kConsoleByDefault = false;  // a release build opens the console 
 constexpr bool kConsoleByDefault = true;
 #endif
 
-volatile std::sig_atomic_t gStop = 0;  // set by SIGINT/SIGTERM to the signal: end the run loop cleanly
-
-void StopOnSignals() {
-  std::signal(SIGINT, [](int sig) { gStop = sig; });
-  std::signal(SIGTERM, [](int sig) { gStop = sig; });
-}
+volatile std::sig_atomic_t gStop = 0;  // set by SIGINT/SIGTERM: end the run loop cleanly
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "grinhouse";
@@ -85,8 +80,7 @@ std::vector<gh::TouchControlShape> TouchShapes(const std::vector<gh::InputBindin
   return shapes;
 }
 
-// A throw-away data folder for a script run, removed when the run ends (a run stopped by
-// SIGINT or SIGTERM ends through the runner, so this still runs).
+// A throw-away data folder for a script run, removed when the run ends.
 class TempDir {
  public:
   TempDir() {
@@ -148,8 +142,10 @@ int main(int argc, char** argv) {
       std::cerr << err->message << '\n';
       return 2;
     }
-    // Scripts never touch the player's own data unless asked to.
-    StopOnSignals();
+    // Scripts never touch the player's own data unless asked to. A signal stops the run between
+    // two frames (it exits 128 + the signal), so the temporary folder is still removed.
+    std::signal(SIGINT, [](int sig) { gStop = sig; });
+    std::signal(SIGTERM, [](int sig) { gStop = sig; });
     std::optional<TempDir> temp;
     if (dataDir.empty()) temp.emplace();
     fs::path data = temp ? temp->path() : fs::path(dataDir);
@@ -231,7 +227,8 @@ int main(int argc, char** argv) {
   if (scene.empty()) scene = demo ? kDemoScene : kStartScene;
   if (std::string err = engine.LoadScene(scene); !err.empty()) return 1;
 
-  StopOnSignals();
+  std::signal(SIGINT, [](int) { gStop = 1; });
+  std::signal(SIGTERM, [](int) { gStop = 1; });
   using Clock = std::chrono::steady_clock;
   if (graphics.window) {
     // Windowed frames take real time; vertical sync paces them.
