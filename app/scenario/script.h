@@ -86,7 +86,8 @@ enum class Cmd {
   Teleport,           // object, xyz, yaw (degrees) if given
   TeleportBy,         // object, xyz = offset
   Place,              // object, number = DIST (>= 0), angle = ANGLE (degrees), object2 = OBJ2
-  Press,              // name = button
+  Press,              // name = button: down for the next frame, then up; each press is a down
+                      //   edge of its own, also in the frame right after the last press
   Hold,               // name = button
   Release,            // name = button
   Axis,               // name = axis, number = VALUE
