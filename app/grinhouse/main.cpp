@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/grinhouse/content_dir.h"
 #include "app/grinhouse/services.h"
+#include "app/scenario/console.h"
 #include "app/scenario/runner.h"
 #include "src/frontend/settings.h"
 #include "src/platform/backends/imgui/imgui_overlay.h"
@@ -28,6 +30,11 @@ namespace {
 
 constexpr const char* kStartScene = "Splash";  // the splash, then the main menu
 constexpr const char* kDemoScene = "Gameplay";  // the house, for the demo without a display
+#ifdef NDEBUG
+constexpr bool kConsoleByDefault = false;  // a release build opens the console only when asked
+#else
+constexpr bool kConsoleByDefault = true;
+#endif
 
 volatile std::sig_atomic_t gStop = 0;  // set by SIGINT/SIGTERM: end the run loop cleanly
 
@@ -118,6 +125,9 @@ int main(int argc, char** argv) {
   app.add_option("--script", script, "Run a scenario script headless and exit with its result");
   app.add_option("--frames", frames, "Stop after this many frames (headless runs)");
   app.add_flag("--touch", touch, "Draw the touch controls (as on phones)");
+  bool console = kConsoleByDefault;
+  app.add_flag("--console,!--no-console", console,
+               "The developer console (backquote or F1 opens it; on by default in debug builds)");
   long long drawEvery = 1;
   app.add_option("--draw-every", drawEvery,
                  "In a windowed script run, draw every Nth frame (0: only the screenshots it takes)")
@@ -140,9 +150,13 @@ int main(int argc, char** argv) {
       std::cerr << err->message << '\n';
       return 2;
     }
-    // Scripts never touch the player's own data unless asked to.
-    TempDir temp;
-    fs::path data = dataDir.empty() ? temp.path() : fs::path(dataDir);
+    // Scripts never touch the player's own data unless asked to. A signal stops the run between
+    // two frames (it exits 128 + the signal), so the temporary folder is still removed.
+    std::signal(SIGINT, [](int sig) { gStop = sig; });
+    std::signal(SIGTERM, [](int sig) { gStop = sig; });
+    std::optional<TempDir> temp;
+    if (dataDir.empty()) temp.emplace();
+    fs::path data = temp ? temp->path() : fs::path(dataDir);
     if (data.empty()) {
       std::cerr << "cannot create a temporary data folder\n";
       return 2;
@@ -156,6 +170,10 @@ int main(int argc, char** argv) {
     config.out = &std::cout;
     config.err = &std::cerr;
     config.unsupported = gh::scenario::DefaultUnsupported();
+    config.stop = &gStop;
+    // Relative screenshot names land in the data folder asked for; a temporary one goes with
+    // the run, so without --data-dir they land in the current folder.
+    if (!dataDir.empty()) config.screenshotDir = data;
     // A windowed script run shows its frames and can take screenshots.
     gh::Graphics graphics;
     std::unique_ptr<gh::ImGuiOverlay> overlay;  // goes before the window it draws in
@@ -188,7 +206,10 @@ int main(int argc, char** argv) {
 
   fs::path data = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
   auto store = OpenStore(data);
-  gh::Engine engine(registry, {seed, contentDir, store.store.get(), nullptr});
+  // The console shows the game's log, so it is the engine's log sink (it prints it as well).
+  std::unique_ptr<gh::scenario::Console> devConsole;
+  if (console && !headless) devConsole = std::make_unique<gh::scenario::Console>();
+  gh::Engine engine(registry, {seed, contentDir, store.store.get(), devConsole ? &devConsole->log() : nullptr});
   gh::GameServices services(engine, {.dataDir = data, .sound = !headless, .openLinks = !headless, .interface = true});
   if (!services.errors().empty()) {
     std::cerr << services.errors() << '\n';
@@ -199,6 +220,11 @@ int main(int argc, char** argv) {
   NoRenderer noRenderer;
   AttachGraphics(engine, graphics, overlay, noRenderer, !headless);
   if (graphics.window) graphics.window->SetInput(&services.devices());
+  if (devConsole && graphics.window) {
+    devConsole->Attach(engine, registry, store.store.get(), data);
+    graphics.window->SetConsole(devConsole.get());
+    overlay->SetConsole(devConsole.get());
+  }
   if (overlay && touch) overlay->SetTouchControls(TouchShapes(services.devices().bindings()));
   // A fresh install plays with the first-run settings, settings screen opened or not.
   gh::DefaultSettings::ApplyAtStartUp(engine);

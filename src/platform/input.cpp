@@ -103,12 +103,16 @@ bool InputRig::GetKeyDown(std::string_view key) const { return GetKeyDown(Contro
 bool InputRig::GetKeyUp(std::string_view key) const { return GetKeyUp(Control{FindKey(key)}); }
 
 void InputRig::Advance(State& s) {
-  // A tap holds for exactly one frame; a requested hold lasts until released.
-  bool now = s.requested || s.tap || s.device || s.holds > 0;
-  s.tap = false;
-  s.down = now && !s.held;
+  // A tap holds for exactly one frame; a requested hold lasts until released. A tap on a control
+  // that the last frame's tap alone held is a new press, with its own down edge.
+  const bool others = s.requested || s.device || s.holds > 0;
+  const bool now = others || s.tap;
+  const bool repressed = s.tap && s.tapped;
+  s.down = now && (!s.held || repressed);
   s.up = !now && s.held;
   s.held = now;
+  s.tapped = s.tap && !others;
+  s.tap = false;
 }
 
 void InputRig::BeginFrame() {

@@ -56,11 +56,11 @@ class InputRig {
 
   // Writers: device backends, the scenario runner, on-screen controls.
   void SetButton(std::string_view name, bool held);
-  void PressButton(std::string_view name);  // down for one frame, then up
+  void PressButton(std::string_view name);  // down for one frame, then up; each press a down edge
   void SetAxis(std::string_view name, float value);
   void SetAxis(Control c, float value) { if (c) axes_[c.index] = value; }  // by handle, for per-frame writers
   void SetKey(std::string_view key, bool held);
-  void TapKey(std::string_view key);        // down for one frame, then up
+  void TapKey(std::string_view key);        // down for one frame, then up; each tap a down edge
 
   // Counted holds, for virtual buttons: held while at least one hold remains.
   void HoldButton(Control c);
@@ -90,6 +90,7 @@ class InputRig {
   struct State {
     bool requested = false;  // what writers asked for, applied at BeginFrame
     bool tap = false;        // a press: held this frame only
+    bool tapped = false;     // held in the last frame by a tap alone
     bool device = false;     // the device layer's share
     int holds = 0;           // virtual buttons holding it
     bool held = false;

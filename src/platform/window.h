@@ -7,6 +7,7 @@
 
 namespace gh {
 
+class DevConsole;
 class Engine;
 class InputDevices;
 
@@ -26,6 +27,8 @@ class Window {
   virtual void Present() = 0;
   // Where keyboard, mouse, gamepad and touch events go (none: they are dropped).
   virtual void SetInput(InputDevices* devices) = 0;
+  // The developer console its key opens (none: that key is the game's like any other).
+  virtual void SetConsole(DevConsole* console) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
 };
