@@ -479,6 +479,7 @@ void ReplayRecorder::Flush() {
 
 std::string ReplayRecorder::Finish() {
   if (!file_) return error_;
+  Flush();  // the end gets a block of its own
   PutU8(block_, kEnd);
   PutLE(block_, static_cast<std::uint64_t>(frames_));
   Flush();
