@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -117,11 +118,21 @@ bool ReadText(const fs::path& file, std::string& out) {
   return true;
 }
 
+// The local wall clock now, as Time::localClockAtStart keeps it.
+std::int64_t LocalClockNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return static_cast<std::int64_t>(t) + local.tm_gmtoff;
+}
+
 // What a recording keeps of how its run starts.
-gh::ReplayHeader RecordingHeader(std::uint64_t seed, std::uint32_t hashEvery, const gh::KeyValueStore* store) {
+gh::ReplayHeader RecordingHeader(std::uint64_t seed, std::uint32_t hashEvery, std::int64_t clock,
+                                 const gh::KeyValueStore* store) {
   gh::ReplayHeader header;
   header.seed = seed;
   header.hashEvery = hashEvery;
+  header.clock = clock;
   if (store) header.store = gh::SnapshotStore(*store);
   return header;
 }
@@ -194,6 +205,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<gh::ReplayTape> tape;
   std::string scriptText;
+  std::int64_t clock = LocalClockNow();  // the dates the run reads count from here
   if (!replay.empty()) {
     if (!script.empty()) {
       std::cerr << "--replay plays the script it recorded: give no --script\n";
@@ -206,6 +218,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     seed = tape->header.seed;
+    clock = tape->header.clock;
     scene = tape->header.scene;
     script = tape->header.scriptName;
     scriptText = tape->header.script;
@@ -232,7 +245,7 @@ int main(int argc, char** argv) {
     if (tape) store.store = ReplayStore(tape->header);
     std::unique_ptr<gh::ReplayRecorder> recorder;
     if (!record.empty()) {
-      gh::ReplayHeader header = RecordingHeader(seed, hashEvery, store.store.get());
+      gh::ReplayHeader header = RecordingHeader(seed, hashEvery, clock, store.store.get());
       header.scriptName = script;
       header.script = scriptText;
       recorder = StartRecording(record, header, hashScope);
@@ -256,6 +269,7 @@ int main(int argc, char** argv) {
     if (!headless) std::erase_if(config.unsupported, [](const auto& u) { return u.first == gh::scenario::Cmd::Screenshot; });
     std::unique_ptr<gh::GameServices> services;
     config.attach = [&](gh::Engine& e) {
+      e.time().localClockAtStart = clock;
       // The runner brings its own interface; links are never opened from a script.
       services = std::make_unique<gh::GameServices>(
           e, gh::ServiceOptions{.dataDir = data, .sound = false, .openLinks = false, .interface = false});
@@ -315,8 +329,9 @@ int main(int argc, char** argv) {
   auto store = OpenStore(data);
   if (tape) store.store = ReplayStore(tape->header);
   // The store as the run starts, before the game's first-run settings go in.
-  const gh::ReplayHeader header = record.empty() ? gh::ReplayHeader{} : RecordingHeader(seed, hashEvery, store.store.get());
+  const gh::ReplayHeader header = record.empty() ? gh::ReplayHeader{} : RecordingHeader(seed, hashEvery, clock, store.store.get());
   gh::Engine engine(registry, {seed, contentDir, store.store.get(), nullptr});
+  engine.time().localClockAtStart = clock;
   gh::GameServices services(engine, {.dataDir = data, .sound = !headless, .openLinks = !headless, .interface = true});
   if (!services.errors().empty()) {
     std::cerr << services.errors() << '\n';

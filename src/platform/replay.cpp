@@ -334,6 +334,7 @@ ReplayRecorder::ReplayRecorder(const std::filesystem::path& file, const ReplayHe
   std::vector<unsigned char> body;
   PutLE(body, header.seed);
   PutLE(body, header.hashEvery);
+  PutLE(body, static_cast<std::uint64_t>(header.clock));
   PutText(body, header.scene);
   PutText(body, header.scriptName);
   PutText(body, header.script);
@@ -516,6 +517,7 @@ std::unique_ptr<ReplayTape> ParseReplay(std::span<const unsigned char> bytes, st
   ReplayHeader& h = tape->header;
   h.seed = r.LE<std::uint64_t>();
   h.hashEvery = r.LE<std::uint32_t>();
+  h.clock = static_cast<std::int64_t>(r.LE<std::uint64_t>());
   h.scene = r.Text();
   h.scriptName = r.Text();
   h.script = r.Text();

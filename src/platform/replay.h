@@ -90,6 +90,7 @@ struct ReplayHeader {
   std::uint16_t format = kReplayFormat;
   std::uint64_t seed = 1;
   std::uint32_t hashEvery = 60;      // 0: no hashes
+  std::int64_t clock = 0;            // the local wall clock as the run began (Time::localClockAtStart)
   std::string scene;                 // the scene a game run starts in
   std::string scriptName, script;    // a script run: the script's name and text
   std::vector<std::pair<std::string, StoredValue>> store;  // the store as the run began
