@@ -148,6 +148,20 @@ std::unique_ptr<gh::ReplayRecorder> StartRecording(const std::string& file, cons
   return recorder;
 }
 
+// Window events: a recording notes them on their way to the engine; a replay drops the live
+// ones (it plays the recorded ones).
+void HandleAppEvents(gh::Window& window, gh::ReplayRecorder* recorder, bool replaying) {
+  if (replaying) {
+    window.SetAppEventHandler([](gh::Engine&, bool, bool) {});
+  } else if (recorder) {
+    window.SetAppEventHandler([recorder](gh::Engine& e, bool focus, bool on) {
+      recorder->NoteAppEvent(focus, on);
+      if (focus) e.ApplicationFocus(on);
+      else e.ApplicationPause(on);
+    });
+  }
+}
+
 // The end of a recording: its file closed and the count printed; false when it could not be
 // written whole.
 bool EndRecording(gh::ReplayRecorder& recorder, const std::string& file) {
@@ -281,6 +295,7 @@ int main(int argc, char** argv) {
       // The script itself clicks and slides: only the devices' share is recorded.
       if (recorder) recorder->Attach(e.input(), nullptr);
       if (player) player->Attach(e.input(), nullptr);
+      if (graphics.window) HandleAppEvents(*graphics.window, recorder.get(), player != nullptr);
     };
     config.detach = [&](gh::Engine&) {
       if (recorder && !EndRecording(*recorder, record)) differs = true;
@@ -295,6 +310,8 @@ int main(int argc, char** argv) {
         differs = true;
         std::cerr << player->mismatch() << '\n';
       }
+      // The next frame's recorded window events (the live ones never reach the engine).
+      if (player && !differs) player->BeforeFrame(e);
       if (!graphics.window) return;
       graphics.window->PumpEvents(e);
       if (graphics.renderer->drawFrames) graphics.window->Present();
@@ -362,6 +379,7 @@ int main(int argc, char** argv) {
   if (std::string err = engine.LoadScene(scene); !err.empty()) return 1;
   gh::Interface* ui = engine.services().ui;
   if (recorder) recorder->Attach(engine.input(), ui);
+  if (graphics.window) HandleAppEvents(*graphics.window, recorder.get(), tape != nullptr);
 
   if (tape) {
     // The recorded frames, each with its own time step, as fast as they run (a window shows
@@ -371,6 +389,7 @@ int main(int argc, char** argv) {
     if (graphics.window) graphics.window->SetInput(nullptr);
     while (!player.done() && !gStop) {
       if (graphics.window && !graphics.window->PumpEvents(engine)) break;
+      player.BeforeFrame(engine);
       engine.Frame(player.frameTime());
       if (!player.EndFrame(engine)) {
         std::cerr << player.mismatch() << '\n';

@@ -29,6 +29,7 @@ enum Tag : std::uint8_t {
   kPointer = 6,     // kind u8, x f32, y f32
   kScreen = 7,      // width, height
   kHash = 8,        // combined u64, layout u64, full u8, count, then (index, u32 hash) pairs
+  kAppEvent = 9,    // u8: bit 1 focus (else pause), bit 0 on
   kEnd = 0xFF,      // frame count u64: the last record of a whole file
 };
 
@@ -360,6 +361,7 @@ ReplayRecorder::ReplayRecorder(const std::filesystem::path& file, const ReplayHe
     return;
   }
   block_.reserve(kBlockBytes + 4096);
+  appEvents_.reserve(16);
   block_.resize(kBlockHead);
 }
 
@@ -373,6 +375,10 @@ void ReplayRecorder::Attach(InputRig& rig, Interface* ui) {
   ui_ = ui;
   inner_ = rig.source();
   rig.SetSource(this);
+}
+
+void ReplayRecorder::NoteAppEvent(bool focus, bool on) {
+  appEvents_.push_back(static_cast<std::uint8_t>((focus ? 2 : 0) | (on ? 1 : 0)));
 }
 
 void ReplayRecorder::NoteControl(int kind, int index, std::string_view name) {
@@ -392,6 +398,11 @@ void ReplayRecorder::Sample(InputRig& rig) {
     PutF32(block_, dt_);
     lastDt_ = dt_;
   }
+  for (std::uint8_t e : appEvents_) {
+    PutU8(block_, kAppEvent);
+    PutU8(block_, e);
+  }
+  appEvents_.clear();
   if (ui_) {
     if (ui_->screenWidth() != screenW_ || ui_->screenHeight() != screenH_) {
       screenW_ = ui_->screenWidth();
@@ -597,6 +608,13 @@ std::unique_ptr<ReplayTape> ParseReplay(std::span<const unsigned char> bytes, st
           ++f->pointers;
           break;
         }
+        case kAppEvent: {
+          std::uint8_t e = b.U8();
+          if (e > 3 || f->appEvents == 255) return bad("a bad window event");
+          if (f->appEvents++ == 0) f->firstAppEvent = static_cast<std::uint32_t>(tape->appEvents.size());
+          tape->appEvents.push_back(e);
+          break;
+        }
         case kScreen:
           // A new screen size, from this frame on.
           f->screenW = static_cast<int>(b.Var());
@@ -662,6 +680,16 @@ void ReplayPlayer::Attach(InputRig& rig, Interface* ui) {
   controls_.clear();
   for (const ReplayTape::Control& c : tape_.controls)
     controls_.push_back(c.kind == 0 ? rig.Button(c.name) : c.kind == 1 ? rig.Key(c.name) : rig.Axis(c.name));
+}
+
+void ReplayPlayer::BeforeFrame(Engine& engine) {
+  if (done()) return;
+  const ReplayTape::Frame& f = tape_.frames[static_cast<std::size_t>(frame_)];
+  for (std::uint32_t i = 0; i < f.appEvents; ++i) {
+    std::uint8_t e = tape_.appEvents[f.firstAppEvent + i];
+    if (e & 2) engine.ApplicationFocus(e & 1);
+    else engine.ApplicationPause(e & 1);
+  }
 }
 
 void ReplayPlayer::Sample(InputRig& rig) {

@@ -116,6 +116,8 @@ class ReplayRecorder final : public InputSource {
   void Attach(InputRig& rig, Interface* ui);
   // The time step of the frames from the next on (1/60 s until set).
   void SetFrameTime(float dt) { dt_ = dt; }
+  // The window gained or lost focus (focus) or was minimised or restored before the next frame.
+  void NoteAppEvent(bool focus, bool on);
   void Sample(InputRig& rig) override;
   void EndFrame(const Engine& engine);
   // Writes the end block and closes the file; also done when the recorder goes. Empty, or why
@@ -136,6 +138,7 @@ class ReplayRecorder final : public InputSource {
   Interface* ui_ = nullptr;
   InputSource* inner_ = nullptr;
   float dt_ = 1.0f / 60.0f;
+  std::vector<std::uint8_t> appEvents_;  // noted since the last frame
   std::vector<unsigned char> block_;
   std::int64_t blockFirst_ = 0;
   std::int64_t frames_ = 0;
@@ -171,6 +174,8 @@ struct ReplayTape {
   };
   struct Frame {
     float dt = 0;
+    std::uint8_t appEvents = 0;  // how many, from firstAppEvent
+    std::uint32_t firstAppEvent = 0;
     int screenW = -1, screenH = -1;  // a new screen size before this frame
     std::uint32_t firstChange = 0, changes = 0;
     std::uint32_t firstPointer = 0, pointers = 0;
@@ -180,6 +185,7 @@ struct ReplayTape {
   std::vector<Control> controls;
   std::vector<Change> changes;
   std::vector<Pointer> pointers;
+  std::vector<std::uint8_t> appEvents;  // bit 1: focus (else pause), bit 0: on
   std::vector<Hash> hashes;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;  // (index, hash)
   std::vector<Frame> frames;
@@ -204,6 +210,8 @@ class ReplayPlayer final : public InputSource {
 
   void Attach(InputRig& rig, Interface* ui);
   bool done() const { return frame_ >= static_cast<std::int64_t>(tape_.frames.size()); }
+  // Before the frame: the window events recorded before it reach the engine.
+  void BeforeFrame(Engine& engine);
   float frameTime() const { return done() ? 1.0f / 60.0f : tape_.frames[static_cast<std::size_t>(frame_)].dt; }
   void Sample(InputRig& rig) override;
   bool EndFrame(const Engine& engine);

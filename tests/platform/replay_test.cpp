@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "src/platform/ui.h"
 #include "tests/platform/engine_fixture.h"
 
 namespace gh::test {
@@ -26,15 +27,30 @@ class ScriptedDevices final : public InputSource {
   InputRig::Control jump_, move_;
 };
 
+// Hears the window's focus: a recorded focus loss shows in the hashed state.
+class FocusNote : public Component {
+ public:
+  bool focused = true;
+  void OnApplicationFocus(bool on) override { focused = on; }
+  static void Reflect(ClassBuilder<FocusNote>& c) { c.field<&FocusNote::focused>("focused"); }
+};
+
 class ReplayTest : public EngineTest {
  public:
   static constexpr int kFrames = 200;
+  static constexpr int kFocusLost = 100;  // the window loses focus before this frame
+  static constexpr int kClick = 50;       // a click at (300, 200) before this frame
+
+  ReplayTest() { registry.Register<FocusNote>("FocusNote"); }
 
   // A hero that walks by the stick and counts its jumps in its label: what the input does
   // shows in the hashed state. Notes each frame's stick value.
   GameObject& Build() {
+    ui = std::make_unique<Interface>(*engine);
+    ui->SetScreenSize(800, 600);
     GameObject& hero = Make("Hero");
     Recorder& r = hero.AddComponent<Recorder>();
+    hero.AddComponent<FocusNote>();
     Actor& a = hero.AddComponent<Actor>();
     a.onUpdate = [this, &r](Actor& self) {
       InputRig& rig = engine->input();
@@ -62,9 +78,17 @@ class ReplayTest : public EngineTest {
     {
       ReplayRecorder recorder(file, header, Scope());
       ASSERT_EQ(recorder.error(), "");
-      recorder.Attach(engine->input(), nullptr);
+      recorder.Attach(engine->input(), ui.get());
       for (int i = 0; i < kFrames; ++i) {
         float dt = i < kFrames / 2 ? kFrame : 0.025f;
+        if (i == kClick) {
+          ui->PointerDown(Vector2(300, 200));
+          ui->PointerUp(Vector2(300, 200));
+        }
+        if (i == kFocusLost) {
+          recorder.NoteAppEvent(true, false);
+          engine->ApplicationFocus(false);
+        }
         recorder.SetFrameTime(dt);
         engine->Frame(dt);
         recorder.EndFrame(*engine);
@@ -79,6 +103,7 @@ class ReplayTest : public EngineTest {
 
   // A fresh engine on the recording.
   void Restart() {
+    ui.reset();
     engine = std::make_unique<Engine>(registry, EngineConfig{1, dir.path(), store.get(), &log});
   }
 
@@ -87,6 +112,9 @@ class ReplayTest : public EngineTest {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  ~ReplayTest() override { ui.reset(); }
+
+  std::unique_ptr<Interface> ui;  // goes before the engine
   std::filesystem::path file = dir.path() / "run.ghr";
   std::vector<float> sticks, recordedSticks;
   Vector3 recordedEnd;
@@ -105,14 +133,25 @@ TEST_F(ReplayTest, ReplaysTheInputsAndMatchesTheStateOfEveryFrame) {
 
   Restart();
   Build();
+  ui->SetScreenSize(1024, 768);  // the recorded size comes back
   ReplayPlayer player(*tape, Scope());
-  player.Attach(engine->input(), nullptr);
+  player.Attach(engine->input(), ui.get());
   std::vector<float> steps;
+  std::vector<std::int64_t> clicked;
   while (!player.done()) {
+    if (player.frame() == kClick + 1) ui->PointerDown(Vector2(10, 10));  // live input: dropped
+    player.BeforeFrame(*engine);
     steps.push_back(player.frameTime());
     engine->Frame(player.frameTime());
+    for (const PointerEvent& e : ui->frameEvents()) {
+      EXPECT_TRUE(e.position.x == 300 && e.position.y == 200) << "an event not recorded, in frame " << player.frame();
+      if (e.kind == PointerEvent::Kind::Down) clicked.push_back(player.frame());
+      if (e.kind == PointerEvent::Kind::Up) clicked.push_back(-player.frame());
+    }
     ASSERT_TRUE(player.EndFrame(*engine)) << player.mismatch();
   }
+  EXPECT_EQ(clicked, (std::vector<std::int64_t>{kClick, -kClick}));
+  EXPECT_EQ(ui->screenWidth(), 800);
   EXPECT_EQ(player.hashesChecked(), kFrames);
   EXPECT_EQ(sticks, recordedSticks);
   EXPECT_EQ(steps.front(), kFrame);
@@ -120,6 +159,7 @@ TEST_F(ReplayTest, ReplaysTheInputsAndMatchesTheStateOfEveryFrame) {
   Vector3 end = engine->FindPath("Hero")->transform().localPosition();
   EXPECT_EQ(end.x, recordedEnd.x);
   EXPECT_EQ(engine->FindPath("Hero")->GetComponent<Recorder>()->label.size(), std::size_t{kFrames / 7});
+  EXPECT_FALSE(engine->FindPath("Hero")->GetComponent<FocusNote>()->focused);
 }
 
 TEST_F(ReplayTest, AChangedRunReportsTheFirstFrameThatDiffersAndWhatDiffers) {
@@ -149,6 +189,7 @@ TEST_F(ReplayTest, AChangedRunReportsTheFirstFrameThatDiffersAndWhatDiffers) {
     bool matched = true;
     while (!player.done() && matched) {
       if (player.frame() == 120) c.change(*engine->FindPath("Hero"), *engine->FindPath("Bystander"));
+      player.BeforeFrame(*engine);
       engine->Frame(player.frameTime());
       matched = player.EndFrame(*engine);
     }

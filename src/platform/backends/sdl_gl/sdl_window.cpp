@@ -45,13 +45,13 @@ class SdlWindow final : public Window {
       switch (e.type) {
         case SDL_QUIT: open_ = false; break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.ApplicationFocus(true);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppEvent(engine, true, true);
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             Feed(DeviceEvent::FocusLost());  // nothing stays held while the game cannot hear it
-            engine.ApplicationFocus(false);
+            AppEvent(engine, true, false);
           }
-          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.ApplicationPause(true);
-          if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.ApplicationPause(false);
+          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) AppEvent(engine, false, true);
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED) AppEvent(engine, false, false);
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -131,6 +131,11 @@ class SdlWindow final : public Window {
  private:
   void Feed(const DeviceEvent& e) {
     if (devices_) devices_->Feed(e);
+  }
+  void AppEvent(Engine& engine, bool focus, bool on) {
+    if (appEvents()) appEvents()(engine, focus, on);
+    else if (focus) engine.ApplicationFocus(on);
+    else engine.ApplicationPause(on);
   }
   // Pointer lock (mouse look) and keep-awake follow the application's flags.
   void ApplyApplicationFlags(Engine& engine) {
