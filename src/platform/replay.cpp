@@ -617,8 +617,9 @@ std::unique_ptr<ReplayTape> ParseReplay(std::span<const unsigned char> bytes, st
         }
         case kScreen:
           // A new screen size, from this frame on.
-          f->screenW = static_cast<int>(b.Var());
-          f->screenH = static_cast<int>(b.Var());
+          f->screenW = static_cast<int>(std::min<std::uint64_t>(b.Var(), 1u << 20));
+          f->screenH = static_cast<int>(std::min<std::uint64_t>(b.Var(), 1u << 20));
+          if (f->screenW >= (1 << 16) || f->screenH >= (1 << 16)) return bad("a bad screen size");
           break;
         case kHash: {
           ReplayTape::Hash hash;

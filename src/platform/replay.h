@@ -87,7 +87,6 @@ class StateHasher {
 };
 
 struct ReplayHeader {
-  std::uint16_t format = kReplayFormat;
   std::uint64_t seed = 1;
   std::uint32_t hashEvery = 60;      // 0: no hashes
   std::int64_t clock = 0;            // the local wall clock as the run began (Time::localClockAtStart)
