@@ -1,10 +1,10 @@
-#include <algorithm>
 #include "src/platform/store.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>  // mkdtemp
 #include <unistd.h>  // geteuid
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cfloat>
