@@ -123,7 +123,7 @@ std::int64_t LocalClockNow() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
-  return static_cast<std::int64_t>(t) + local.tm_gmtoff;
+  return static_cast<std::int64_t>(timegm(&local));  // the local date read as universal time
 }
 
 // What a recording keeps of how its run starts.

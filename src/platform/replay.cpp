@@ -238,10 +238,12 @@ std::string Hex(std::uint64_t v) {
 
 void StateHasher::Add(std::uint64_t hash, const GameObject& o, const Component* c, const FieldInfo* f) {
   entries_.push_back(static_cast<std::uint32_t>(hash ^ (hash >> 32)));
-  labels_.push_back({&o, c, f});
+  if (labelling_) labels_.push_back({&o, c, f});
 }
 
 const StateHasher::ClassEntry& StateHasher::Class(const ClassInfo& cls) {
+  Cached& slot = cache_[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % cache_.size()];
+  if (slot.cls == &cls) return *slot.entry;
   auto it = classes_.find(&cls);
   if (it == classes_.end()) {
     // Once per class: a class's name, not its address, goes into the layout (addresses differ
@@ -251,6 +253,7 @@ const StateHasher::ClassEntry& StateHasher::Class(const ClassInfo& cls) {
     bool covered = std::find(scope_.classes.begin(), scope_.classes.end(), &cls) != scope_.classes.end();
     it = classes_.emplace(&cls, ClassEntry{name.h, covered}).first;
   }
+  slot = {&cls, &it->second};  // map nodes stay where they are
   return it->second;
 }
 
@@ -294,7 +297,8 @@ void StateHasher::HashObject(const GameObject& object, bool whole) {
     if (!child->destroyed()) HashObject(*child, whole);
 }
 
-std::uint64_t StateHasher::Compute(const Engine& engine) {
+std::uint64_t StateHasher::Compute(const Engine& engine, bool labels) {
+  labelling_ = labels;
   entries_.clear();
   labels_.clear();
   layout_ = {};
@@ -731,7 +735,7 @@ bool ReplayPlayer::EndFrame(const Engine& engine) {
     }
     ++checked_;
     if (std::uint64_t got = hasher_.Compute(engine); got != h.combined) {
-      Report(h, got);
+      Report(engine, h, got);
       return false;
     }
   }
@@ -739,7 +743,8 @@ bool ReplayPlayer::EndFrame(const Engine& engine) {
   return true;
 }
 
-void ReplayPlayer::Report(const ReplayTape::Hash& h, std::uint64_t got) {
+void ReplayPlayer::Report(const Engine& engine, const ReplayTape::Hash& h, std::uint64_t got) {
+  hasher_.Compute(engine, true);  // the same state again, with what each entry covers
   std::span<const std::uint32_t> now = hasher_.entries();
   mismatch_ = "Replay: the state differs at frame " + std::to_string(frame_) + " (recorded hash " +
               Hex(h.combined) + ", replayed " + Hex(got) + ")";

@@ -15,6 +15,7 @@
 // Recording allocates nothing per frame once its buffers have grown: records go into one
 // reused block buffer, written out when it fills.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -54,11 +55,13 @@ class StateHasher {
  public:
   explicit StateHasher(HashScope scope) : scope_(std::move(scope)) {}
 
-  std::uint64_t Compute(const Engine& engine);
+  // With labels, each entry also notes what it covers, for Describe (a mismatch asks for them;
+  // the hashes every N frames go without).
+  std::uint64_t Compute(const Engine& engine, bool labels = false);
   std::span<const std::uint32_t> entries() const { return entries_; }
   std::uint64_t layout() const { return layout_.h; }
-  // "Player/Camera FirstPersonController.speed" for an entry of the last Compute (whose
-  // objects must still be there).
+  // "Player/Camera FirstPersonController.speed" for an entry of the last Compute with labels
+  // (whose objects must still be there).
   std::string Describe(std::size_t entry) const;
 
  private:
@@ -81,9 +84,16 @@ class StateHasher {
 
   HashScope scope_;
   std::unordered_map<const ClassInfo*, ClassEntry> classes_;  // filled as classes are met
+  // A direct-mapped cache in front of it: every component of the scene is looked up per hash.
+  struct Cached {
+    const ClassInfo* cls = nullptr;
+    const ClassEntry* entry = nullptr;
+  };
+  std::array<Cached, 256> cache_{};
   std::vector<std::uint32_t> entries_;
   std::vector<Label> labels_;
   Layout layout_;
+  bool labelling_ = false;
 };
 
 struct ReplayHeader {
@@ -219,7 +229,7 @@ class ReplayPlayer final : public InputSource {
   const std::string& mismatch() const { return mismatch_; }
 
  private:
-  void Report(const ReplayTape::Hash& h, std::uint64_t got);
+  void Report(const Engine& engine, const ReplayTape::Hash& h, std::uint64_t got);
 
   const ReplayTape& tape_;
   StateHasher hasher_;
