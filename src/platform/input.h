@@ -36,6 +36,9 @@ class InputRig {
   static constexpr std::string_view kBackKey = "escape";
 
   InputRig();
+  // Its names are read through views into its own tables: not to be copied.
+  InputRig(const InputRig&) = delete;
+  InputRig& operator=(const InputRig&) = delete;
 
   // Names resolve to stable handles once; per-frame readers keep the handle.
   struct Control {
