@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/grinhouse/content_dir.h"
 #include "app/grinhouse/services.h"
 #include "app/scenario/runner.h"
 #include "src/frontend/settings.h"
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string scene;  // empty: the start scene
   std::string dataDir;
-  std::string contentDir = GH_CONTENT_DIR;
+  std::string contentDir;  // empty: found next to the executable or where it is installed
   std::uint64_t seed = 1;
   std::string script;
   long long frames = -1;
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "Run without a window or sound card");
   app.add_option("--scene", scene, "Scene to start in (default: the start scene, which leads to the main menu)");
   app.add_option("--data-dir", dataDir, "Where the store, screenshots, analytics and log go");
-  app.add_option("--content", contentDir, "The game's content folder")->capture_default_str();
+  app.add_option("--content", contentDir,
+                 "The game's content folder (default: next to the executable, else the installed one)");
   app.add_option("--seed", seed, "Seed of the random generator (reproducible runs)")->capture_default_str();
   app.add_option("--script", script, "Run a scenario script headless and exit with its result");
   app.add_option("--frames", frames, "Stop after this many frames (headless runs)");
@@ -209,6 +211,12 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  const gh::ContentSearch content = gh::FindContent(contentDir, gh::ExecutablePath(), GH_INSTALLED_SHARE);
+  if (content.found.empty()) {
+    std::cerr << gh::DescribeMissingContent(content) << '\n';
+    return 1;
+  }
+  contentDir = content.found.string();
 
   gh::ClassRegistry registry;
   const gh::HashScope hashScope = gh::RegisterGameClasses(registry);

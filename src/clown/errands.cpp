@@ -84,6 +84,7 @@ void UponTrainCompletion::OnTriggerEnter(Collider& other) {
 
 void UponTrainCompletion::ClownDidArrivedAtTrain() {
   hintOn_ = false;
+  if (ScaryClownAI* clown = ClownAI.get()) clown->PlayWithTrain(true);
   SetActive(PassCode, true);
   Invoke("StartTrainAnimations", kTrainAnimationRepeat);
   StartTrainAnimations();

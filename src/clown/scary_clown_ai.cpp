@@ -98,6 +98,7 @@ void ScaryClownAI::Reflect(ClassBuilder<ScaryClownAI>& c) {
       .method<&ScaryClownAI::StopInitialteFinalAttack>("StopInitialteFinalAttack")
       .method<&ScaryClownAI::SetFinalAttack>("SetFinalAttack")
       .method<&ScaryClownAI::GoAndPlayWithTrain>("GoAndPlayWithTrain")
+      .method<&ScaryClownAI::PlayWithTrain>("PlayWithTrain")
       .method<&ScaryClownAI::GoAndTakeInhaller>("GoAndTakeInhaller")
       .method<&ScaryClownAI::TakePoisenedInhaller>("TakePoisenedInhaller")
       .method<&ScaryClownAI::EnableInhallerInHand>("EnableInhallerInHand")
@@ -127,6 +128,7 @@ void ScaryClownAI::Start() {
     speedParam_ = a->ParameterId("Speed");
     lookArroundParam_ = a->ParameterId("LookArround");
     takingInhallerParam_ = a->ParameterId("TakingPoisonedInhaller");
+    playingWithTrainParam_ = a->ParameterId("PlayingWithTrain");
   }
 
   // The sting and the chase loop play from sources of the clown's own.
@@ -307,6 +309,7 @@ Ref<GameObject> ScaryClownAI::GetNearestFarthestFrom(Ref<Transform> t, bool near
 void ScaryClownAI::GetBackToFarthestStartPoint() {
   engine().Log("Go Away");
   CancelLookArrount();
+  PlayWithTrain(false);
   if (SmoothLookAt* neck = Neck.get()) neck->target = NeckDefaultLook;
 
   Ref<GameObject> point = GetNearestFarthestFrom(Player, WalktoNearestPosition);
@@ -410,8 +413,11 @@ void ScaryClownAI::Alert() {
   if (isAllowedPlayerFollowAttack) StartFollowPlayer();
 }
 
+void ScaryClownAI::PlayWithTrain(bool playing) { SetAnimatorBool(playingWithTrainParam_, playing); }
+
 void ScaryClownAI::GetBackToNormalToFollowAttack() {
   onErrand_ = false;
+  PlayWithTrain(false);
   isAllowedPlayerFollowAttack = true;
   if (FinalAttack* attack = Attack.get())
     if (ChainSaw* saw = attack->Saw.get()) saw->ReEnable();
@@ -454,6 +460,7 @@ void ScaryClownAI::SendOnErrand(Ref<GameObject> destination, std::string_view fi
     return;
   }
   if (poisoned_) return;  // nothing sends a poisoned clown anywhere
+  PlayWithTrain(false);  // sent anywhere, even back to the train, it stops playing first
   onErrand_ = true;
   steerPlanned_ = true;
   MoveToGO = &d->transform();

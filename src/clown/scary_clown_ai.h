@@ -104,6 +104,8 @@ class ScaryClownAI : public Component {
 
   // --- Errands -------------------------------------------------------------------------------
   void GoAndPlayWithTrain();
+  // The clown at the train plays with it (its animation) until the errand ends or it leaves.
+  void PlayWithTrain(bool playing);
   void GoAndTakeInhaller();
   void TakePoisenedInhaller();
   void EnableInhallerInHand();  // timed call
@@ -136,6 +138,7 @@ class ScaryClownAI : public Component {
   int speedParam_ = -1;  // animator parameter ids, looked up once
   int lookArroundParam_ = -1;
   int takingInhallerParam_ = -1;
+  int playingWithTrainParam_ = -1;
   bool onErrand_ = false;    // sent on an errand and not yet back to normal
   bool poisoned_ = false;    // took the poisoned inhaler: final for the day
   bool steerPlanned_ = true;  // the last steering found a whole path to its destination

@@ -85,4 +85,15 @@ std::string FormatColor(Color c) {
   return s;
 }
 
+std::string CutForLog(std::string_view text) {
+  if (text.size() <= kLongestQuote) return std::string(text);
+  std::size_t n = kLongestQuote;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // not inside a character
+  std::string out(text.substr(0, n));
+  out += "...";
+  return out;
+}
+
+std::string QuoteForLog(std::string_view text) { return "'" + CutForLog(text) + "'"; }
+
 }  // namespace gh

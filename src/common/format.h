@@ -17,4 +17,12 @@ std::string_view FormatBool(bool v);
 std::string FormatVector(Vector3 v);
 std::string FormatColor(Color c);  // RGBA(r, g, b, a)
 
+// The longest piece of outside text (a value, key or name from a file or script) an error line
+// quotes: longer text keeps its first kLongestQuote bytes, cut at a whole UTF-8 character, and
+// ends in "...", so one bad value cannot make a line megabytes long.
+inline constexpr std::size_t kLongestQuote = 200;
+std::string CutForLog(std::string_view text);
+// 'text', cut like CutForLog: how error lines quote a name or value from outside.
+std::string QuoteForLog(std::string_view text);
+
 }  // namespace gh

@@ -16,6 +16,7 @@ struct FreeFrame {
 // Free frames by size class; what a thread gathered goes back to the heap when it ends.
 struct FramePool {
   std::array<FreeFrame*, kClasses> free{};
+  SequenceFrameCounts counts;
   ~FramePool() {
     for (FreeFrame*& head : free)
       while (head) ::operator delete(std::exchange(head, head->next));
@@ -30,12 +31,15 @@ std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule 
 
 void* AllocateSequenceFrame(std::size_t size) {
   const std::size_t c = ClassOf(size);
-  if (c >= kClasses) return ::operator new(size);
-  if (FreeFrame* frame = pool.free[c]) {
-    pool.free[c] = frame->next;
-    return frame;
-  }
-  return ::operator new((c + 1) * kGranule);
+  if (c < kClasses)
+    if (FreeFrame* frame = pool.free[c]) {
+      pool.free[c] = frame->next;
+      ++pool.counts.reused;
+      --pool.counts.waiting;
+      return frame;
+    }
+  ++pool.counts.fromHeap;
+  return ::operator new(c < kClasses ? (c + 1) * kGranule : size);
 }
 
 void FreeSequenceFrame(void* frame, std::size_t size) noexcept {
@@ -47,6 +51,9 @@ void FreeSequenceFrame(void* frame, std::size_t size) noexcept {
   auto* f = static_cast<FreeFrame*>(frame);
   f->next = pool.free[c];
   pool.free[c] = f;
+  ++pool.counts.waiting;
 }
+
+SequenceFrameCounts CountSequenceFrames() { return pool.counts; }
 
 }  // namespace gh

@@ -39,6 +39,15 @@ struct Wait {
 void* AllocateSequenceFrame(std::size_t size);
 void FreeSequenceFrame(void* frame, std::size_t size) noexcept;
 
+// This thread's pool so far: frames taken from the heap, frames handed out again from the
+// free lists, and frames waiting in them now.
+struct SequenceFrameCounts {
+  std::size_t fromHeap = 0;
+  std::size_t reused = 0;
+  std::size_t waiting = 0;
+};
+SequenceFrameCounts CountSequenceFrames();
+
 class Sequence {
  public:
   struct promise_type {

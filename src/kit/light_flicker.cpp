@@ -75,7 +75,7 @@ void ZUL_LightFlicker::Update() {
     return;
   }
   if ((nextChange_ -= dt) > 0) return;
-  Random& random = engine().random();
+  Random& random = engine().effectsRandom();
   // Uneven steps: a steady rate reads as a strobe, not as a bad contact.
   nextChange_ = rate > 0 ? random.Range(0.3f, 1.7f) / rate : 0.1f;
   const float level = random.Value() < dropoutChance ? 0.0f : random.Range(mathf::Clamp01(minIntensity), 1.0f);

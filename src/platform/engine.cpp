@@ -90,6 +90,7 @@ Engine::Engine(ClassRegistry& registry, EngineConfig config)
       store_(config.store),
       contentDir_(std::move(config.contentDir)),
       random_(config.seed),
+      effectsRandom_(config.seed ^ 0x9e3779b97f4a7c15ull),
       scenes_(std::make_unique<SceneLibrary>(*this)),
       lists_(std::make_unique<Lists>()) {}
 

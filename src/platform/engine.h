@@ -120,6 +120,9 @@ class Engine {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // A second stream from the same seed, for what only looks or sounds random (a flickering
+  // bulb): drawing from it never shifts the draws that decide play.
+  Random& effectsRandom() { return effectsRandom_; }
   InputRig& input() { return input_; }
   KeyValueStore& store() const;
   bool hasStore() const { return store_ != nullptr; }
@@ -264,6 +267,7 @@ class Engine {
   KeyValueStore* store_;
   std::filesystem::path contentDir_;
   Random random_;
+  Random effectsRandom_;
   Time time_;
   InputRig input_;
   SlotTable slots_;

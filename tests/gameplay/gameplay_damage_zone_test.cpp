@@ -32,6 +32,7 @@ TEST_F(DamageZoneTest, DamageOnEnterGoesThroughFallingDamage) {
   StartLevel();
   MakeZone(DamageType::DamageOnEnter, 25);
   Walk({10, 0, 10});
+  ASSERT_NE(health(), nullptr);
   EXPECT_EQ(health()->Health, 100) << "useFallingDamage is off";
   Walk({0, 0, 0});
   health()->useFallingDamage = true;
@@ -45,6 +46,7 @@ TEST_F(DamageZoneTest, ConstantDamageDrainsWhileInside) {
   MakeZone(DamageType::ConstantDamage, 0, 10);
   Walk({10, 0, 10});
   EXPECT_TRUE(zone->draining());
+  ASSERT_NE(health(), nullptr);
   const float entered = health()->Health;
   Run(1);
   EXPECT_NEAR(health()->Health, entered - 10, 0.5f);

@@ -128,6 +128,7 @@ TEST_F(DayCycleTest, FiveFailedDaysEndOnTheFailureScreen) {
     EXPECT_EQ(engine->Find("GameFailScreen"), nullptr);
     EXPECT_EQ(engine->time().timeScale, 1);
   }
+  ASSERT_NE(health(), nullptr) << "the fifth day's player";
   EXPECT_FLOAT_EQ(health()->Health, 20);
 
   KillAndFail();
@@ -170,6 +171,7 @@ TEST_F(DayCycleTest, TheFailureMomentIsReportedAfterTheNextDayStarts) {
 
 TEST_F(DayCycleTest, WithOneDayTheFirstDeathIsFinal) {
   StartLevel({.maxDays = 1});
+  ASSERT_NE(health(), nullptr);
   EXPECT_FLOAT_EQ(health()->Health, 100);
   KillAndFail();
   EXPECT_EQ(controller().CurrentDayCount, 1);
@@ -266,6 +268,7 @@ int LoggedCount(const MemoryLog& log, std::string_view line) {
 // does: the failure three seconds later, once; the clown's own failure wins when it comes first.
 TEST_F(DayCycleTest, AnyDeathEndsTheDayThreeSecondsLaterOnce) {
   StartLevel();
+  ASSERT_NE(health(), nullptr);
   health()->TakeDamage(200);
   Frames(1);
   ASSERT_EQ(player(), nullptr);
@@ -280,6 +283,7 @@ TEST_F(DayCycleTest, AnyDeathEndsTheDayThreeSecondsLaterOnce) {
   EXPECT_EQ(LoggedCount(log, "Game Failed"), 1) << "one failure per death";
 
   // The clown's attack: the hit one second in, its own failure two seconds after the hit.
+  ASSERT_NE(health(), nullptr);
   health()->TakeDamage(200);
   Run(2);
   controller().GameDidFailed();

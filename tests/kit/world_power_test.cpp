@@ -210,5 +210,20 @@ TEST_F(WorldFlickerTest, AFlickerForAWhileEndsByItself) {
   EXPECT_FLOAT_EQ(light->intensity, 2);
 }
 
+// A bulb flickers from the effects stream: the draws that decide play come out as without it.
+TEST_F(WorldFlickerTest, FlickeringLeavesThePlayDrawsAlone) {
+  Random unflickered(1);
+  for (int i = 0; i < 3; ++i) unflickered.NextU32();
+  Random& play = engine->random();
+  play.Seed(1);
+  play.NextU32();
+  flicker->StartFlicker();
+  Frames(60);
+  EXPECT_TRUE(Moves());
+  play.NextU32();
+  play.NextU32();
+  EXPECT_EQ(play.NextU32(), unflickered.NextU32());
+}
+
 }  // namespace
 }  // namespace gh

@@ -103,18 +103,21 @@ TEST_F(ApplicationTest, AnOpenerThatCannotStartIsAFailureNotASuccess) {
 }
 
 // The real opener runs xdg-open from PATH; a stand-in records its arguments, one per line.
+// PATH holds the stand-in's folder alone, so no test can reach a real opener (and a browser)
+// on a machine that has one, and a missing stand-in is a missing opener.
 class XdgOpenTest : public ApplicationTest {
  protected:
   XdgOpenTest() {
     std::filesystem::create_directories(bin);
     std::ofstream(bin / "xdg-open") << "#!/bin/sh\n"
+                                       "PATH=/usr/bin:/bin\n"
                                        "out=\"$(dirname \"$0\")/args\"\n"
                                        "echo \"$#\" > \"$out.tmp\"\n"
                                        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
                                        "mv \"$out.tmp\" \"$out\"\n";
     chmod((bin / "xdg-open").c_str(), 0755);
     if (const char* p = std::getenv("PATH")) oldPath = p;
-    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);  // ahead of any real one
+    setenv("PATH", bin.c_str(), 1);
   }
   ~XdgOpenTest() override { setenv("PATH", oldPath.c_str(), 1); }
 
@@ -168,8 +171,8 @@ TEST_F(ApplicationTest, SettingsAssetNamesTheProduct) {
       {"unknown field", R"({"bundle": "x"})", defaults, "Application.json"},
       {"wrong type", R"({"productName": 3})", defaults, "productName"},
       {"bad identifier", R"({"identifier": "com.example/../x", "version": "3"})", {"Grinhouse", "com.grinhouse.game", "3"},
-       "Application.json: identifier: \"com.example/../x\" is not a dotted name"},
-      {"empty product name", R"({"productName": ""})", defaults, "Application.json: productName: empty"},
+       "Application.json: field 'identifier': \"com.example/../x\" is not a dotted name"},
+      {"empty product name", R"({"productName": ""})", defaults, "Application.json: field 'productName': empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -303,6 +303,34 @@ TEST(SoundRecipe, GameSoundsRenderFromContent) {
   }
 }
 
+// The house's sound bed: mono loops of exact lengths, heard (a peak well above silence) yet quiet
+// beside the game's cues, and the creaks silent between their two creaks.
+TEST(SoundRecipe, AmbienceLoopsRenderFromContent) {
+  struct Case {
+    const char* name;
+    float length;
+  } cases[] = {{"ambience_wind", 6}, {"ambience_hum", 4}, {"ambience_creaks", 10}, {"ambience_clock", 1},
+               {"ambience_drip", 4}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    AudioClip clip;
+    bool found = false;
+    std::string error;
+    ASSERT_TRUE(LoadAudioClip(GH_CONTENT_DIR, k.name, clip, &found, &error)) << error;
+    EXPECT_EQ(clip.channels, 1);
+    EXPECT_NEAR(clip.length, k.length, 1e-3f);
+    EXPECT_GT(Peak(clip, 0, clip.length), 0.3f);
+    EXPECT_LE(Peak(clip, 0, clip.length), 0.81f);
+  }
+  AudioClip creaks;
+  bool found = false;
+  std::string error;
+  ASSERT_TRUE(LoadAudioClip(GH_CONTENT_DIR, "ambience_creaks", creaks, &found, &error)) << error;
+  EXPECT_LT(Peak(creaks, 0, 2.1f), 0.01f);
+  EXPECT_LT(Peak(creaks, 3.2f, 3.7f), 0.01f);
+  EXPECT_GT(Peak(creaks, 2.2f, 2.9f), 0.3f);
+}
+
 // --- WAV files --------------------------------------------------------------------------------
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> list) {

@@ -1,8 +1,15 @@
 #include "src/platform/store.h"
 
+#include <grp.h>  // setgroups
 #include <gtest/gtest.h>
+#include <signal.h>  // kill
+#include <sqlite3.h>
 #include <stdlib.h>  // mkdtemp
-#include <unistd.h>  // geteuid
+#include <sys/wait.h>
+#include <unistd.h>  // geteuid, fork, pipe, setuid
+
+#include <cstdio>
+#include <map>
 
 #include <algorithm>
 #include <bit>
@@ -64,6 +71,43 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }
+
+// Runs `body` with file permissions in force. Root ignores them, so as root the body runs in a
+// child process that has become an ordinary user (owning `dir`); a failure there fails the test.
+void WithPermissionsEnforced(const fs::path& dir, const std::function<void()>& body) {
+  if (!RunningAsRoot()) {
+    body();
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr int kCannotDrop = 77;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kCannotDrop);
+    body();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the run as an ordinary user failed (its messages are above), status " << status;
+}
+
+// The folder's files and their bytes.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    contents[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return contents;
+}
 
 // Equal as stored: floats bit for bit (so -0 differs from 0), any NaN matches any NaN.
 bool SameValue(const StoredValue& a, const StoredValue& b) {
@@ -382,6 +426,32 @@ std::string ValidStoreBytes(const fs::path& scratch, int keys) {
   return ReadFile(file);
 }
 
+// The files a crash leaves: `early` values folded into the file, `late` ones after them only in
+// the write-ahead log (with whatever `more` writes between), copied while the store is open.
+struct CrashLeft {
+  std::string db;
+  std::string log;
+};
+CrashLeft CrashLeftFiles(const fs::path& scratch, int early, int late,
+                         const std::function<void(KeyValueStore&)>& more = {}) {
+  const fs::path file = scratch / "prefs.db";
+  {
+    auto store = OpenCleanSqlite(file);
+    for (int i = 0; i < early; ++i) store->SetInt("early" + std::to_string(i), i);
+  }
+  auto store = OpenCleanSqlite(file);
+  if (more) more(*store);
+  for (int i = 0; i < late; ++i) store->SetInt("late" + std::to_string(i), i);
+  CrashLeft left{ReadFile(file), ReadFile(file.string() + "-wal")};
+  EXPECT_FALSE(left.log.empty());
+  return left;
+}
+
+void ExpectCrashLeftValues(const KeyValueStore& store, int early, int late) {
+  for (int i = 0; i < early; ++i) EXPECT_EQ(store.GetInt("early" + std::to_string(i), -1), i) << i;
+  for (int i = 0; i < late; ++i) EXPECT_EQ(store.GetInt("late" + std::to_string(i), -1), i) << i;
+}
+
 std::string ReplaceAll(std::string bytes, const std::string& from, const std::string& to) {
   int replaced = 0;
   for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
@@ -508,53 +578,354 @@ TEST_F(SqliteStoreTest, SomethingElseAtThePathIsLeftAlone) {
   EXPECT_EQ(opened.store->GetInt("level"), 2);
 }
 
-// Permission checks do not apply to root, so these run only as an ordinary user.
+// Permission checks do not apply to root: as root these run as an ordinary user in a child.
 TEST_F(SqliteStoreTest, ReadOnlyFolderGivesAnInMemoryStore) {
-  if (RunningAsRoot()) GTEST_SKIP() << "root ignores file permissions";
-  const fs::path folder = dir_.path() / "locked";
-  fs::create_directory(folder);
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  StoreOpenResult opened = OpenSqliteStore(folder / "prefs.db");
-  ASSERT_NE(opened.store, nullptr);
-  EXPECT_NE(opened.error, "");
-  opened.store->SetInt("level", 2);
-  EXPECT_EQ(opened.store->GetInt("level"), 2);
-  EXPECT_FALSE(fs::exists(folder / "prefs.db"));
+  WithPermissionsEnforced(dir_.path(), [&] {
+    const fs::path folder = dir_.path() / "locked";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    StoreOpenResult opened = OpenSqliteStore(folder / "prefs.db");
+    ASSERT_NE(opened.store, nullptr);
+    EXPECT_NE(opened.error, "");
+    opened.store->SetInt("level", 2);
+    EXPECT_EQ(opened.store->GetInt("level"), 2);
+    EXPECT_FALSE(fs::exists(folder / "prefs.db"));
+  });
 }
 
 TEST_F(SqliteStoreTest, CorruptFileThatCannotBeMovedIsLeftInPlace) {
-  if (RunningAsRoot()) GTEST_SKIP() << "root ignores file permissions";
-  const fs::path folder = dir_.path() / "locked";
-  fs::create_directory(folder);
-  WriteFile(folder / "prefs.db", "broken");
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  StoreOpenResult opened = OpenSqliteStore(folder / "prefs.db");
-  ASSERT_NE(opened.store, nullptr);
-  EXPECT_NE(opened.error.find("could not be moved aside"), std::string::npos) << opened.error;
-  EXPECT_TRUE(opened.keptAside.empty());
-  EXPECT_EQ(ReadFile(folder / "prefs.db"), "broken");
+  WithPermissionsEnforced(dir_.path(), [&] {
+    const fs::path folder = dir_.path() / "locked";
+    fs::create_directory(folder);
+    WriteFile(folder / "prefs.db", "broken");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    StoreOpenResult opened = OpenSqliteStore(folder / "prefs.db");
+    ASSERT_NE(opened.store, nullptr);
+    EXPECT_NE(opened.error.find("could not be moved aside"), std::string::npos) << opened.error;
+    EXPECT_TRUE(opened.keptAside.empty());
+    EXPECT_EQ(ReadFile(folder / "prefs.db"), "broken");
+  });
 }
 
-TEST_F(SqliteStoreTest, ReadOnlyFileIsReadAndFailedWritesAreReported) {
-  if (RunningAsRoot()) GTEST_SKIP() << "root ignores file permissions";
-  OpenCleanSqlite(File())->SetInt("level", 3);
-  fs::permissions(File(), fs::perms::owner_read);
+// A file the player may not write is read as it is; the session's changes stay in memory, with
+// one message at opening rather than a failure at every write.
+TEST_F(SqliteStoreTest, ReadOnlyFileIsReadAndChangesLastTheSession) {
+  WithPermissionsEnforced(dir_.path(), [&] {
+    OpenCleanSqlite(File())->SetInt("level", 3);
+    fs::permissions(File(), fs::perms::owner_read);
+    const std::string before = ReadFile(File());
+
+    StoreOpenResult opened = OpenSqliteStore(File());
+    ASSERT_NE(opened.store, nullptr);
+    EXPECT_NE(opened.error.find("will not be saved"), std::string::npos) << opened.error;
+    EXPECT_TRUE(opened.keptAside.empty());
+    EXPECT_EQ(opened.store->GetInt("level"), 3);
+
+    testing::internal::CaptureStderr();
+    opened.store->SetInt("level", 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(opened.store->GetInt("level"), 5);
+    opened.store.reset();
+
+    EXPECT_EQ(ReadFile(File()), before);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(OpenCleanSqlite(File())->GetInt("level"), 3);
+  });
+}
+
+// A read-only data folder (a read-only mount, say) still shows what was saved, whether the
+// store was closed cleanly or a crash left its log beside it.
+TEST_F(SqliteStoreTest, ReadOnlyFolderShowsTheSavedValues) {
+  WithPermissionsEnforced(dir_.path(), [&] {
+    for (const bool crashed : {false, true}) {
+      SCOPED_TRACE(crashed ? "log left by a crash" : "closed cleanly");
+      const fs::path folder = dir_.path() / (crashed ? "crashed" : "closed");
+      const fs::path file = folder / "prefs.db";
+      if (crashed) {
+        const CrashLeft left = CrashLeftFiles(dir_.path() / "scratch", 5, 20);
+        fs::create_directory(folder);
+        WriteFile(file, left.db);
+        WriteFile(file.string() + "-wal", left.log);
+      } else {
+        auto store = OpenCleanSqlite(file);
+        WriteAll(*store);
+      }
+      const auto before = FolderContents(folder);
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+
+      StoreOpenResult opened = OpenSqliteStore(file);
+      ASSERT_NE(opened.store, nullptr);
+      EXPECT_NE(opened.error.find("will not be saved"), std::string::npos) << opened.error;
+      EXPECT_TRUE(opened.keptAside.empty());
+      SCOPED_TRACE(opened.error);
+      if (crashed) {
+        ExpectCrashLeftValues(*opened.store, 5, 20);
+      } else {
+        ExpectAll(*opened.store);
+      }
+      opened.store->SetInt("level", 9);
+      EXPECT_EQ(opened.store->GetInt("level"), 9);
+      opened.store.reset();
+      EXPECT_EQ(FolderContents(folder), before);
+    }
+  });
+}
+
+// SQLite reads a file whose header asks for a newer writer, but will not write it. Such a file
+// is kept aside like a corrupt one, and its values carry over into the new file.
+TEST_F(SqliteStoreTest, FileSqliteWillNotWriteIsKeptAsideWithItsValues) {
+  for (const int version : {3, 0x7f, 0xff}) {
+    SCOPED_TRACE("write version " + std::to_string(version));
+    const fs::path folder = dir_.path() / std::to_string(version);
+    const fs::path file = folder / "prefs.db";
+    {
+      auto store = OpenCleanSqlite(file);
+      WriteAll(*store);
+    }
+    std::string bytes = ReadFile(file);
+    bytes[18] = static_cast<char>(version);
+    WriteFile(file, bytes);
+
+    StoreOpenResult opened = OpenSqliteStore(file);
+    const fs::path aside = folder / "prefs.db.corrupt-1";
+    EXPECT_EQ(opened.keptAside, aside);
+    EXPECT_NE(opened.error.find(aside.string()), std::string::npos) << opened.error;
+    EXPECT_EQ(ReadFile(aside), bytes);
+    for (const char* made : {"-wal", "-shm"}) {  // made by SQLite only for reading it
+      EXPECT_FALSE(fs::exists(aside.string() + made)) << made;
+    }
+    ASSERT_NE(opened.store, nullptr);
+    ExpectAll(*opened.store);
+    opened.store->SetInt("level", 4);
+    opened.store.reset();
+
+    StoreOpenResult again = OpenSqliteStore(file);
+    EXPECT_EQ(again.error, "");
+    ExpectAll(*again.store);
+    EXPECT_EQ(again.store->GetInt("level"), 4);
+  }
+}
+
+// ---- The write-ahead log -------------------------------------------------------------------
+
+// Frame geometry of a write-ahead log: a 32-byte header, then frames of a 24-byte header and
+// one page. Header fields and frame headers are big-endian.
+std::uint32_t BigEndianAt(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+std::size_t FrameSize(const std::string& log) { return 24 + BigEndianAt(log, 8); }
+std::size_t FrameAt(const std::string& log, std::size_t frame) { return 32 + frame * FrameSize(log); }
+std::size_t FrameCount(const std::string& log) { return (log.size() - 32) / FrameSize(log); }
+
+// A log whose every frame holds the same data damaged one way.
+struct LogDamageCase {
+  const char* name;
+  std::function<void(std::string& log)> damage;
+};
+
+const LogDamageCase kLogDamageCases[] = {
+    {"a page in the middle",
+     [](std::string& log) {
+       const std::string garbage = RandomBytes(64, 5);
+       log.replace(FrameAt(log, FrameCount(log) / 2) + 24 + 100, garbage.size(), garbage);
+     }},
+    {"a frame's salt", [](std::string& log) { log[FrameAt(log, FrameCount(log) / 2) + 8] ^= 1; }},
+    {"a frame's checksum", [](std::string& log) { log[FrameAt(log, FrameCount(log) / 2) + 16] ^= 1; }},
+    {"the first frame", [](std::string& log) { log[FrameAt(log, 0) + 24 + 10] ^= 0x55; }},
+    // The checkpoint counter, which the header's own checksum covers.
+    {"the log's header", [](std::string& log) { log[12] ^= 1; }},
+};
+
+// SQLite replays a log only up to its first bad frame and would drop every change committed
+// after it without a word, then delete the log on closing. The damaged files are kept aside,
+// the message says so, and what could be read carries over.
+TEST_F(SqliteStoreTest, DamagedLogIsKeptAsideAndReported) {
+  for (const LogDamageCase& c : kLogDamageCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_.path() / c.name;
+    const fs::path file = folder / "prefs.db";
+    const CrashLeft left = CrashLeftFiles(folder / "scratch", 5, 40);
+    std::string log = left.log;
+    ASSERT_GT(FrameCount(log), 20u);
+    c.damage(log);
+    WriteFile(file, left.db);
+    WriteFile(file.string() + "-wal", log);
+
+    StoreOpenResult opened = OpenSqliteStore(file);
+    ASSERT_NE(opened.store, nullptr);
+    const fs::path aside = folder / "prefs.db.corrupt-1";
+    const fs::path logAside = folder / "prefs.db-wal.corrupt-1";
+    EXPECT_NE(opened.error.find("damaged"), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error.find(logAside.string()), std::string::npos) << opened.error;
+    EXPECT_EQ(opened.keptAside, aside);
+    EXPECT_EQ(ReadFile(aside), left.db);
+    EXPECT_EQ(ReadFile(logAside), log);
+    ExpectCrashLeftValues(*opened.store, 5, 0);  // the values folded into the file before
+    opened.store->SetInt("level", 4);
+    opened.store.reset();
+
+    StoreOpenResult again = OpenSqliteStore(file);
+    EXPECT_EQ(again.error, "");
+    ExpectCrashLeftValues(*again.store, 5, 0);
+    EXPECT_EQ(again.store->GetInt("level"), 4);
+    EXPECT_EQ(ReadFile(logAside), log);
+  }
+}
+
+// Another copy of the game may have the file open: moved away under it, the file would take
+// that copy's changes. It is left in place, and its values are shown for the session.
+TEST_F(SqliteStoreTest, DamagedLogOfAFileOpenElsewhereIsLeftInPlace) {
+  const CrashLeft left = CrashLeftFiles(dir_.path() / "scratch", 5, 40);
+  std::string log = left.log;
+  kLogDamageCases[0].damage(log);
+  WriteFile(File(), left.db);
+  WriteFile(File().string() + "-wal", log);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
 
   StoreOpenResult opened = OpenSqliteStore(File());
   ASSERT_NE(opened.store, nullptr);
-  EXPECT_NE(opened.error.find("read-only"), std::string::npos) << opened.error;
+  EXPECT_NE(opened.error.find("damaged"), std::string::npos) << opened.error;
+  EXPECT_NE(opened.error.find("open in another program"), std::string::npos) << opened.error;
   EXPECT_TRUE(opened.keptAside.empty());
-  EXPECT_EQ(opened.store->GetInt("level"), 3);
+  EXPECT_FALSE(fs::exists(Aside(1)));
+  EXPECT_EQ(ReadFile(File()), left.db);
+  EXPECT_EQ(ReadFile(File().string() + "-wal"), log);
+  ExpectCrashLeftValues(*opened.store, 5, 0);
+  sqlite3_close(other);
+}
 
-  testing::internal::CaptureStderr();
-  opened.store->SetInt("level", 5);
-  const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("\"level\""), std::string::npos) << log;
-  EXPECT_NE(log.find("readonly"), std::string::npos) << log;
-  opened.store.reset();
+// What a crash or SQLite's own reuse of the log leaves is no damage: no message, nothing moved.
+TEST_F(SqliteStoreTest, LogLeftByACrashIsNoDamage) {
+  {
+    SCOPED_TRACE("last frame cut short");  // killed while writing it: that change was never saved
+    const CrashLeft left = CrashLeftFiles(dir_.path() / "scratch", 5, 20);
+    const std::string log = left.log.substr(0, FrameAt(left.log, FrameCount(left.log) - 1) + 24 + 10);
+    WriteFile(File(), left.db);
+    WriteFile(File().string() + "-wal", log);
+    StoreOpenResult opened = OpenSqliteStore(File());
+    EXPECT_EQ(opened.error, "");
+    EXPECT_TRUE(opened.keptAside.empty());
+    ExpectCrashLeftValues(*opened.store, 5, 19);
+  }
+  {
+    SCOPED_TRACE("log restarted over older frames");
+    const fs::path folder = dir_.path() / "restarted";
+    const fs::path file = folder / "prefs.db";
+    // Long strings fill the log past SQLite's checkpoint size; the next write starts the log
+    // again from its beginning, leaving older frames (with older salts) behind the new ones.
+    const CrashLeft left = CrashLeftFiles(folder / "scratch", 5, 20, [](KeyValueStore& store) {
+      for (int i = 0; i < 50; ++i) store.SetString("long" + std::to_string(i), std::string(100'000, 'l'));
+    });
+    std::size_t stale = 0;
+    for (std::size_t f = 0; f < FrameCount(left.log); ++f) {
+      stale += BigEndianAt(left.log, FrameAt(left.log, f) + 8) != BigEndianAt(left.log, 16);
+    }
+    ASSERT_GT(stale, 0u) << "the log was not restarted";
+    WriteFile(file, left.db);
+    WriteFile(file.string() + "-wal", left.log);
+    StoreOpenResult opened = OpenSqliteStore(file);
+    EXPECT_EQ(opened.error, "");
+    EXPECT_TRUE(opened.keptAside.empty());
+    ExpectCrashLeftValues(*opened.store, 5, 20);
+    EXPECT_EQ(opened.store->GetString("long49").size(), 100'000u);
+  }
+}
 
-  fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(OpenCleanSqlite(File())->GetInt("level"), 3);
+// Every value Put returned for is there after the process is killed at any moment, and what the
+// kill leaves opens without a message.
+TEST_F(SqliteStoreTest, KilledWriterKeepsEverySavedValue) {
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(acks[0]);
+      StoreOpenResult opened = OpenSqliteStore(File());
+      for (std::int32_t i = 1;; ++i) {
+        opened.store->SetInt("counter", i);
+        // A longer string takes several pages: commits of more than one frame.
+        if (i % 3 == 0) opened.store->SetString("note", std::string(6000 + i, 'n'));
+        if (write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+      }
+    }
+    close(acks[1]);
+    std::int32_t saved = 0, ack = 0;
+    const std::int32_t killAfter = 3 + round * 9;
+    while (saved < killAfter && read(acks[0], &ack, sizeof ack) == sizeof ack) saved = ack;
+    kill(child, SIGKILL);
+    while (read(acks[0], &ack, sizeof ack) == sizeof ack) saved = ack;  // sent before it died
+    close(acks[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+
+    StoreOpenResult after = OpenSqliteStore(File());
+    EXPECT_EQ(after.error, "");
+    EXPECT_TRUE(after.keptAside.empty());
+    const std::int32_t counter = after.store->GetInt("counter");
+    EXPECT_TRUE(counter == saved || counter == saved + 1) << counter << " after " << saved;
+    const std::int32_t noted = counter - counter % 3;
+    if (noted > 0 && counter == saved) {
+      EXPECT_EQ(after.store->GetString("note").size(), static_cast<std::size_t>(6000 + noted));
+    }
+  }
+  EXPECT_FALSE(fs::exists(Aside(1)));
+}
+
+// ---- Another program holding the file ------------------------------------------------------
+
+// A second copy of the game, or a tool, holding the store's lock is no damage: the file is
+// never moved or replaced; the session runs in memory, from the file's values when they can be
+// read, and says once that its changes will not be saved.
+TEST_F(SqliteStoreTest, LockedFileIsNeverMovedAside) {
+  struct LockCase {
+    const char* name;
+    const char* sql;
+    bool readable;  // whether the holder lets others read meanwhile
+  };
+  const LockCase cases[] = {
+      {"write lock", "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('other', 0, 1)", true},
+      {"exclusive lock", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs", false},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_.path() / c.name;
+    const fs::path file = folder / "prefs.db";
+    {
+      auto store = OpenCleanSqlite(file);
+      WriteAll(*store);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(holder);
+    const auto before = FolderContents(folder);
+
+    StoreOpenResult opened = OpenSqliteStore(file);
+    ASSERT_NE(opened.store, nullptr);
+    EXPECT_NE(opened.error.find("locked"), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error.find("will not be saved"), std::string::npos) << opened.error;
+    EXPECT_TRUE(opened.keptAside.empty());
+    if (c.readable) ExpectAll(*opened.store);
+    opened.store->SetInt("level", 2);
+    EXPECT_EQ(opened.store->GetInt("level"), 2);
+    opened.store.reset();
+    EXPECT_EQ(FolderContents(folder), before);
+
+    EXPECT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    auto reopened = OpenCleanSqlite(file);
+    ExpectAll(*reopened);
+    EXPECT_FALSE(reopened->HasKey("level"));
+    EXPECT_FALSE(reopened->HasKey("other"));
+  }
 }
 
 }  // namespace

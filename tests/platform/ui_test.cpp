@@ -100,13 +100,15 @@ TEST_F(UiTest, CanvasGroupAlphaStaysWithinZeroAndOneOnEveryWrite) {
   struct Case {
     float write, expected;
   } cases[] = {{0.25f, 0.25f}, {-0.5f, 0}, {1.5f, 1}, {std::numeric_limits<float>::infinity(), 1},
-               {std::numeric_limits<float>::quiet_NaN(), 1} /* refused: keeps the last */, {0, 0}};
+               {std::numeric_limits<float>::quiet_NaN(), 0.5f} /* refused: keeps the last, 0.5 */, {0, 0}};
   for (const Case& c : cases) {
     group.SetAlpha(c.write);
     EXPECT_EQ(group.alpha(), c.expected) << "code write " << c.write;
     group.SetAlpha(0.5f);
-    EXPECT_EQ(field->setter(&group, Value(c.write)), "");
-    EXPECT_EQ(field->getter(&group).number(), c.write != c.write ? 0.5f : c.expected) << "reflected write " << c.write;
+    // A reflected write (a script's set) of a value that is no finite float is refused whole.
+    const bool finite = std::isfinite(c.write);
+    EXPECT_EQ(field->setter(&group, Value(c.write)) == "", finite) << "reflected write " << c.write;
+    EXPECT_EQ(field->getter(&group).number(), finite ? c.expected : 0.5f) << "reflected write " << c.write;
   }
   // A copy keeps the value.
   group.SetAlpha(0.4f);
