@@ -23,7 +23,7 @@ class GameWorld {
   // `logSink` replaces the in-memory log (a bench whose frames write log lines can count them
   // without keeping copies).
   explicit GameWorld(LogSink* logSink = nullptr) {
-    RegisterGameClasses(registry);
+    hashScope = RegisterGameClasses(registry);
     char pattern[] = "/tmp/gh_bench_XXXXXX";
     if (mkdtemp(pattern)) dataDir = pattern;
     EngineConfig config;
@@ -51,6 +51,7 @@ class GameWorld {
   }
 
   ClassRegistry registry;
+  HashScope hashScope;  // what a recording's state hash covers
   MemoryLog log;
   std::unique_ptr<KeyValueStore> store = MakeMemoryStore();
   std::filesystem::path dataDir;
@@ -66,16 +67,23 @@ struct FrameRun {
   double perFrame() const { return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0; }
 };
 
-inline FrameRun RunFrames(benchmark::State& state, Engine& engine, float frame = 1.0f / 60) {
+// `after` runs after each frame, inside the timed loop.
+template <class After>
+FrameRun RunFrames(benchmark::State& state, Engine& engine, float frame, After&& after) {
   FrameRun run;
   const std::uint64_t before = Allocations();
   for (auto _ : state) {
     engine.Frame(frame);
+    after();
     ++run.frames;
   }
   run.allocations = Allocations() - before;
   state.counters["allocs_per_frame"] = run.perFrame();
   return run;
+}
+
+inline FrameRun RunFrames(benchmark::State& state, Engine& engine, float frame = 1.0f / 60) {
+  return RunFrames(state, engine, frame, [] {});
 }
 
 }  // namespace gh::bench

@@ -41,7 +41,7 @@ class GameModesReset final : public EngineService {
 };
 }  // namespace
 
-void RegisterGameClasses(ClassRegistry& registry) {
+HashScope RegisterGameClasses(ClassRegistry& registry) {
   RegisterProbeComponents(registry);
   RegisterPhysicsComponents(registry);
   RegisterNavigationComponents(registry);
@@ -53,11 +53,15 @@ void RegisterGameClasses(ClassRegistry& registry) {
   RegisterDevtoolsComponents(registry);
   RegisterGameplayComponents(registry);
   RegisterClownComponents(registry);
+  const std::size_t kitFrom = registry.classes().size();
   RegisterKitComponents(registry);
+  HashScope scope{{"Player", "ClownEnemy"}, {}};
+  for (std::size_t i = kitFrom; i < registry.classes().size(); ++i) scope.classes.push_back(registry.classes()[i].get());
   RegisterMovementComponents(registry);
   RegisterMonetisationComponents(registry);
   RegisterFrontendComponents(registry);
   RegisterSharedComponents(registry);
+  return scope;
 }
 
 GameServices::GameServices(Engine& engine, const ServiceOptions& options)

@@ -44,7 +44,8 @@ int InputRig::Names::Find(std::string_view name) const {
 
 int InputRig::Names::Add(std::string_view name, std::size_t next) {
   if (auto it = index.find(name); it != index.end()) return it->second;
-  index.emplace(std::string(name), static_cast<int>(next));
+  auto added = index.emplace(std::string(name), static_cast<int>(next)).first;
+  names.push_back(added->first);
   return static_cast<int>(next);
 }
 

@@ -36,6 +36,9 @@ class InputRig {
   static constexpr std::string_view kBackKey = "escape";
 
   InputRig();
+  // Its names are read through views into its own tables: not to be copied.
+  InputRig(const InputRig&) = delete;
+  InputRig& operator=(const InputRig&) = delete;
 
   // Names resolve to stable handles once; per-frame readers keep the handle.
   struct Control {
@@ -72,6 +75,18 @@ class InputRig {
   void SetDeviceAxis(Control c, float value) { if (c) deviceAxes_[c.index] = value; }
   // Non-owning; null detaches. Sampled at the start of every BeginFrame.
   void SetSource(InputSource* source) { source_ = source; }
+  InputSource* source() const { return source_; }
+
+  // The device share by index, for recording and replaying it; indices run from 0 to the count.
+  int buttonCount() const { return static_cast<int>(buttons_.size()); }
+  int keyCount() const { return static_cast<int>(keys_.size()); }
+  int axisCount() const { return static_cast<int>(axes_.size()); }
+  bool deviceButton(int i) const { return buttons_[i].device; }
+  bool deviceKey(int i) const { return keys_[i].device; }
+  float deviceAxis(int i) const { return deviceAxes_[i]; }
+  std::string_view buttonName(int i) const { return buttonNames_.names[i]; }
+  std::string_view keyName(int i) const { return keyNames_.names[i]; }
+  std::string_view axisName(int i) const { return axisNames_.names[i]; }
 
   // Readers: game code.
   bool GetButton(std::string_view name) const;
@@ -104,6 +119,7 @@ class InputRig {
   };
   struct Names {
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
+    std::vector<std::string_view> names;  // by index, into the map's keys (nodes never move)
     int Find(std::string_view name) const;
     int Add(std::string_view name, std::size_t next);
   };

@@ -73,6 +73,9 @@ class Interface final : public EngineService {
   void PointerDown(Vector2 position);
   void PointerMove(Vector2 position);
   void PointerUp(Vector2 position);
+  // What is queued for the next frame; a replay drops the live pointer and queues its own.
+  std::span<const PointerEvent> queuedEvents() const { return queue_; }
+  void DropQueuedEvents() { queue_.clear(); }
   Vector2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const { return held_; }
   // The events handled at the last render point, and that frame's number (the immediate-mode

@@ -2,6 +2,7 @@
 // A window on the desktop (or a phone's screen) with a drawing surface. The backend pumps the
 // system's events: quitting, focus and pause reach the engine, device input reaches the rig.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,18 @@ class Window {
   virtual void SetConsole(DevConsole* console) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
+
+  // Focus gained or lost (focus) and minimised or restored (!focus). They reach the engine
+  // (ApplicationFocus, ApplicationPause) unless a handler takes them: a recording notes them
+  // and passes them on, a replay drops the live ones and plays the recorded ones.
+  using AppEventHandler = std::function<void(Engine&, bool focus, bool on)>;
+  void SetAppEventHandler(AppEventHandler handler) { appEvents_ = std::move(handler); }
+
+ protected:
+  const AppEventHandler& appEvents() const { return appEvents_; }
+
+ private:
+  AppEventHandler appEvents_;
 };
 
 }  // namespace gh

@@ -49,13 +49,13 @@ class SdlWindow final : public Window {
       switch (e.type) {
         case SDL_QUIT: open_ = false; break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.ApplicationFocus(true);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppEvent(engine, true, true);
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             Feed(DeviceEvent::FocusLost());  // nothing stays held while the game cannot hear it
-            engine.ApplicationFocus(false);
+            AppEvent(engine, true, false);
           }
-          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.ApplicationPause(true);
-          if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.ApplicationPause(false);
+          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) AppEvent(engine, false, true);
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED) AppEvent(engine, false, false);
           break;
         case SDL_TEXTINPUT:
           // The console's own key types a backquote too; the console never wants one.
@@ -163,6 +163,11 @@ class SdlWindow final : public Window {
       for (const auto& [sdl, console] : kKeys)
         if (sdl == key) console_->Press(console);
     return true;
+  }
+  void AppEvent(Engine& engine, bool focus, bool on) {
+    if (appEvents()) appEvents()(engine, focus, on);
+    else if (focus) engine.ApplicationFocus(on);
+    else engine.ApplicationPause(on);
   }
   // Pointer lock (mouse look) and keep-awake follow the application's flags.
   void ApplyApplicationFlags(Engine& engine) {
