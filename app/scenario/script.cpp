@@ -93,8 +93,7 @@ bool IsNumberSyntax(std::string_view s, bool allowSign) {
 std::optional<double> ToNumber(std::string_view s) {
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
   double v = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc{} || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  if (!ParseDouble(s, v) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -126,9 +125,7 @@ std::optional<std::int32_t> ToInt32(std::string_view s) {
 }
 
 std::string FormatNumber(double v) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, v);  // shortest exact round trip
-  return std::string(buf, result.ptr);
+  return FormatShortest(v);  // shortest exact round trip
 }
 
 // ---------------------------------------------------------------------------------------------

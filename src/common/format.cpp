@@ -50,6 +50,21 @@ void AppendFloat(std::string& s, double v) {
 
 }  // namespace
 
+bool ParseDouble(std::string_view text, double& out) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end) return false;
+  out = v;
+  return true;
+}
+
+std::string FormatShortest(double v) {
+  char buf[kFloatChars];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, result.ptr);
+}
+
 std::string FormatFloat(double v) {
   char buf[kFloatChars];
   return std::string(buf, WriteFloat(v, buf));  // fits the small-string buffer: no heap
