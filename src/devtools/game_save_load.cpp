@@ -144,9 +144,15 @@ bool GameSaveLoad::CreateXML() {
 bool GameSaveLoad::LoadXML() {
   const std::filesystem::path path = filePath();
   data.clear();
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (ec || !in) {
     engine().LogWarning("No save file at " + path.string());
+    return false;
+  }
+  if (size > kMaxFileBytes) {
+    engine().LogError(path.string() + " is not a save file: " + std::to_string(size) + " bytes");
     return false;
   }
   std::ostringstream text;

@@ -40,6 +40,7 @@ class GameSaveLoad : public Component {
  public:
   static constexpr std::string_view kFileName = "SaveData.xml";
   static constexpr std::string_view kPlayerName = "Player One";
+  static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;  // a save is a few hundred bytes
 
   std::string fileLocation;   // the data folder, set at start
   std::string fileName;       // a file name in that folder
@@ -58,8 +59,8 @@ class GameSaveLoad : public Component {
 
   // Writes `data` to the file, replacing it: logs "File written." when done.
   bool CreateXML();
-  // Reads the whole file into `data`: logs "File Read" when done. A missing file leaves
-  // `data` empty.
+  // Reads the whole file into `data`: logs "File Read" when done. A missing file, or one far
+  // too large to be a save, leaves `data` empty.
   bool LoadXML();
   // What the two buttons do.
   void SavePosition();

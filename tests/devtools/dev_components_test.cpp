@@ -144,6 +144,14 @@ TEST_F(SaveLoadTest, DamagedFileIsRefusedAndNothingIsLost) {
     EXPECT_EQ(saver->myData.iUser.x, good.iUser.x) << c.text;
     EXPECT_EQ(FileText(), c.text);  // the file is left for a look
   }
+  // Something far too large to be a save is not read in at all.
+  WriteFile(std::string(GameSaveLoad::kMaxFileBytes + 1, ' '));
+  log.lines.clear();
+  saver->LoadPosition();
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("bytes"), std::string::npos) << Errors()[0];
+  EXPECT_EQ(player->transform().position(), Vector3(5, 5, 5));
+  EXPECT_TRUE(saver->data.empty());
 }
 
 TEST_F(SaveLoadTest, EmptyOrMissingFileLeavesThePlayerWhereItIs) {
