@@ -61,7 +61,7 @@ void ScreenShotScript::Start() {
   if (engine().hasStore()) imageName = engine().store().GetInt(kImageKey, 0);
 }
 
-void ScreenShotScript::FixedUpdate() {
+void ScreenShotScript::HoldPointer() {
   if (Application* app = engine().services().application) {
     if (LockCurser) {
       app->SetPointerLocked(true);
@@ -74,8 +74,9 @@ void ScreenShotScript::FixedUpdate() {
 }
 
 void ScreenShotScript::Update() {
-  // The keys are read here, once a frame: a physics step may run twice in a frame (two images
-  // for one press) or not at all (a press missed).
+  // The pointer and keys are seen to here, once a frame: a physics step may run twice in a
+  // frame (two images for one press) or not at all (a press missed, and none while paused).
+  HoldPointer();
   ReadKeys();
   TakingScreenShots = StartRecording;
   if (AllowMovement) MoveCamera();

@@ -50,12 +50,12 @@ class ScreenShotScript : public Component {
 
   void Awake() override;
   void Start() override;
-  void FixedUpdate() override;
   void Update() override;
   void OnDisable() override;
   static void Reflect(ClassBuilder<ScreenShotScript>& c);
 
  private:
+  void HoldPointer();
   void ReadKeys();
   void Record();
   void TogglePause();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/devtools/screen_shot_script.h"
+#include "src/platform/application.h"
 #include "src/platform/render.h"
 #include "tests/game_fixture.h"
 
@@ -175,6 +176,22 @@ TEST_F(ScreenShotTest, PauseStopsTimeAndGivesBackTheScaleItFound) {
   engine->Destroy(camera->gameObject());
   Frames(1);
   EXPECT_FLOAT_EQ(engine->time().timeScale, 0.5f);
+}
+
+TEST_F(ScreenShotTest, PointerIsHeldWhileAskedForEvenWhenPausedAndLetGoAfter) {
+  Application& app = services->application();
+  camera->LockCurser = true;
+  Frames(1);
+  EXPECT_TRUE(app.pointerLocked());
+  Tap("p");  // no physics steps from here on
+  camera->LockCurser = false;
+  Frames(1);
+  EXPECT_FALSE(app.pointerLocked());
+  camera->LockCurser = true;
+  Frames(1);
+  engine->Destroy(camera->gameObject());
+  Frames(1);
+  EXPECT_FALSE(app.pointerLocked());
 }
 
 class FreeCameraTest : public ScreenShotTest {
