@@ -148,6 +148,7 @@ TEST_F(XdgOpenTest, TheAddressIsOneArgumentAndNoShellReadsIt) {
 
 TEST_F(XdgOpenTest, AMissingOpenerIsReported) {
   std::filesystem::remove(bin / "xdg-open");
+  setenv("PATH", bin.string().c_str(), 1);  // no opener anywhere, even where the machine has one
   Application app(*engine, dir.path());
   EXPECT_FALSE(app.OpenURL("https://example.com"));
   ASSERT_EQ(Warnings().size(), 1u);
