@@ -120,6 +120,10 @@ class CharacterController;
 
 class Collider : public Component {
  public:
+  // Which shape class this is, so per-step code tells them apart without a cast.
+  enum class Kind : std::uint8_t { Other, Box, Sphere, Capsule, Mesh, Controller };
+  Kind kind() const { return kind_; }
+
   bool isTrigger = false;
 
   // The world-space box around the collider, and the point of that box nearest to `point`.
@@ -134,9 +138,14 @@ class Collider : public Component {
 
   static void Reflect(ClassBuilder<Collider>& c) { c.field<&Collider::isTrigger>("isTrigger"); }
 
+ protected:
+  Collider() = default;
+  explicit Collider(Kind kind) : kind_(kind) {}
+
  private:
   friend class Physics;
   void* physicsProxy_ = nullptr;  // the physics service's record while in the world
+  Kind kind_ = Kind::Other;
 };
 
 // ---------------------------------------------------------------------------------------------

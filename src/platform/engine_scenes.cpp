@@ -123,6 +123,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
   if (!parent) {
     root.transform_.localPosition_ = original.transform_.position();
     root.transform_.localRotation_ = original.transform_.rotation();
+    root.transform_.Moved();
   }
   struct Remap {
     const std::map<const GameObject*, GameObject*>* copies;

@@ -19,7 +19,11 @@ std::string Quoted(const GameObject& o) { return "'" + o.name() + "'"; }
 
 }  // namespace
 
-Interface::Interface(Engine& engine) : engine_(engine) {
+Interface::Interface(Engine& engine)
+    : engine_(engine),
+      classes_{Class<RectTransform>(engine), Class<CanvasGroup>(engine), Class<Selectable>(engine),
+               Class<Dropdown>(engine),      Class<InputField>(engine),  Class<Graphic>(engine),
+               Class<Image>(engine),         Class<Text>(engine)} {
   engine.services().ui = this;
   engine.AddService(*this);
   // Canvases enabled before the service existed.
@@ -204,9 +208,9 @@ void Interface::WalkObject(GameObject& o, const UiRect& parentLocal, const Mappi
   for (const auto& up : o.components()) {
     Component* c = up.get();
     if (c->destroyed()) continue;
-    if (!rt && (rt = dynamic_cast<RectTransform*>(c))) continue;
-    if (!cg && (cg = dynamic_cast<CanvasGroup*>(c))) continue;
-    if (!control && (control = dynamic_cast<Selectable*>(c))) continue;
+    if (!rt && (rt = As<RectTransform>(c, classes_.rect))) continue;
+    if (!cg && (cg = As<CanvasGroup>(c, classes_.group))) continue;
+    if (!control && (control = As<Selectable>(c, classes_.selectable))) continue;
   }
 
   UiRect local = parentLocal;
@@ -226,21 +230,21 @@ void Interface::WalkObject(GameObject& o, const UiRect& parentLocal, const Mappi
   if (control && control->enabled()) {
     handler = {control, group.interactable && control->interactable};
     hits_.push_back({screen, handler, group.blocks, true, -1, &o});
-    if (auto* dd = dynamic_cast<Dropdown*>(control)) {
+    if (auto* dd = As<Dropdown>(control, classes_.dropdown)) {
       dd->RefreshShownValue();
       if (dd == open_.get() && handler.interactable) openList_ = OpenList{screen, group.alpha, canvasIndex_};
-    } else if (auto* field = dynamic_cast<InputField*>(control)) {
+    } else if (auto* field = As<InputField>(control, classes_.field)) {
       field->UpdateLabel();
     }
   }
 
   for (const auto& up : o.components()) {
     Component* c = up.get();
-    auto* graphic = dynamic_cast<Graphic*>(c);
+    auto* graphic = As<Graphic>(c, classes_.graphic);
     if (!graphic || c->destroyed() || !c->enabled()) continue;
     if (draw) {
-      if (auto* image = dynamic_cast<Image*>(graphic)) EmitImage(*image, screen, group.alpha, o.id());
-      else if (auto* text = dynamic_cast<Text*>(graphic))
+      if (auto* image = As<Image>(graphic, classes_.image)) EmitImage(*image, screen, group.alpha, o.id());
+      else if (auto* text = As<Text>(graphic, classes_.text))
         EmitText(*text, screen, group.alpha, std::fabs(map.scale.y), o.id());
     }
     if (graphic->raycastTarget) hits_.push_back({screen, handler, group.blocks, false, -1, &o});

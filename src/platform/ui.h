@@ -101,6 +101,21 @@ class Interface final : public EngineService {
   void RemoveCanvas(Canvas& canvas);
 
  private:
+  // The walk tells components apart by the class table (a base-chain test) rather than a
+  // cast; a class missing from the registry falls back to the cast.
+  struct Classes {
+    const ClassInfo *rect, *group, *selectable, *dropdown, *field, *graphic, *image, *text;
+  };
+  template <class T>
+  static const ClassInfo* Class(const Engine& engine) {
+    return engine.registry().Find(typeid(T));
+  }
+  template <class T>
+  static T* As(Component* c, const ClassInfo* cls) {
+    if (!cls) return dynamic_cast<T*>(c);
+    return c->classInfo().IsA(*cls) ? static_cast<T*>(c) : nullptr;
+  }
+
   struct Group {
     float alpha = 1;
     bool interactable = true;
@@ -162,6 +177,7 @@ class Interface final : public EngineService {
   void SortCanvases();
 
   Engine& engine_;
+  Classes classes_;
   int width_ = 1280, height_ = 720;
   std::vector<CanvasEntry> canvases_;  // in draw order after SortCanvases
   bool canvasesChanged_ = true;
