@@ -106,6 +106,7 @@ class Component {
   bool live_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyRequested_ = false;
   std::uint32_t hooks_ = 0;
+  std::uint32_t startIndex_ = 0;  // in the engine's start queue while startQueued_
 
  public:
   Slot* slot() const { return slot_; }

@@ -114,11 +114,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vector3 scale = lossyScale();
 
   Engine& engine = self.engine();
-  auto& fromList = self.parent_ ? self.parent_->children_ : engine.roots_;
-  fromList.erase(std::remove(fromList.begin(), fromList.end(), &self), fromList.end());
+  if (self.parent_) std::erase(self.parent_->children_, &self);
+  else engine.UnlinkRoot(self);
   self.parent_ = np;
   if (np) np->children_.push_back(&self);
-  else engine.roots_.push_back(&self);
+  else engine.AddRoot(self);
   Moved();
 
   if (worldPositionStays) {

@@ -162,6 +162,8 @@ class GameObject {
   bool destroyRequested_ = false;
   bool persistent_ = false;
   int sceneIndex_ = 0;  // which loaded scene holds a root object
+  std::size_t ownerIndex_ = 0;  // in the engine's list of owned objects
+  std::size_t rootIndex_ = 0;   // at most its index among the roots, while it is one
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
