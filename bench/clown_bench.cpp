@@ -8,6 +8,8 @@
 // added far below the house (each one more collider for every physics step to keep).
 //
 //   game_bench --benchmark_filter=Clown --benchmark_repetitions=5
+//   valgrind --tool=callgrind --toggle-collect='*SteadyFrame*' game_bench --benchmark_filter=Clown
+//                                  instructions of the timed frames only (divide by the iterations)
 //   GH_BENCH_TRACE_ALLOCS=1 game_bench --benchmark_filter=Clown 2>trace.txt
 //                                  a backtrace of each allocation in a steady frame (at most 20)
 
@@ -32,6 +34,9 @@ namespace gh {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+
+// One timed frame, kept out of line so callgrind can count the timed frames alone.
+[[gnu::noinline]] void SteadyFrame(Engine& engine) { engine.Frame(kFrame); }
 
 void BM_ClownPursuitFrame(benchmark::State& state) {
   bench::GameWorld world;
@@ -100,7 +105,7 @@ void BM_ClownPursuitFrame(benchmark::State& state) {
   const std::uint64_t before = bench::Allocations();
   std::int64_t frames = 0, seen = 0;
   for (auto _ : state) {
-    engine.Frame(kFrame);
+    SteadyFrame(engine);
     if (withClown) {
       seen += sight->isInSight ? 1 : 0;
       nearest = std::min(nearest, sight->distance);

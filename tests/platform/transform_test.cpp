@@ -333,7 +333,9 @@ TEST_F(TransformTest, ReadPosesFollowEveryChangeAboveThem) {
     k.apply(root, mid, leaf, other);
     EXPECT_TRUE(Near(leaf.transform().position(), k.leafPosition)) << k.change;
     const bool moved = !Near(before, k.leafPosition, 1e-6f);
-    if (moved) EXPECT_NE(leaf.transform().poseVersion(), version) << k.change;
+    if (moved) {
+      EXPECT_NE(leaf.transform().poseVersion(), version) << k.change;
+    }
   }
 }
 
