@@ -164,6 +164,8 @@ std::uint32_t HooksOf() {
 template <class T, class Base>
 ClassInfo& ClassRegistry::Register(std::string_view name) {
   static_assert(std::is_base_of_v<Component, T>, "registered classes are components");
+  // Finding by class walks the registered bases: they must be the class's own.
+  static_assert(std::is_base_of_v<Base, T>, "a registered class's base is one of its bases");
   auto info = std::make_unique<ClassInfo>();
   info->name = std::string(name);
   info->type = typeid(T);

@@ -389,13 +389,23 @@ void Engine::ForEachObject(F&& visit) const {
     if (root && !detail::VisitTree(*root, visit)) return;
 }
 
+namespace detail {
+// The class table's test when T is registered (a walk up the registered bases), else a cast.
+template <class T, class C>
+T* AsA(C* c, const ClassInfo* cls) {
+  if (!cls) return dynamic_cast<T*>(c);
+  return c->classInfo().IsA(*cls) ? static_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
+
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
+  const ClassInfo* cls = registry_.Find(typeid(T));
   T* found = nullptr;
   ForEachObject([&](GameObject& o) {
     if (!includeInactive && !o.activeInHierarchy()) return true;
     for (const auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed() && (includeInactive || c->enabled())) {
+      if (auto* t = detail::AsA<T>(c.get(), cls); t && !c->destroyed() && (includeInactive || c->enabled())) {
         found = t;
         return false;
       }
@@ -406,10 +416,11 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 
 template <class T>
 void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+  const ClassInfo* cls = registry_.Find(typeid(T));
   ForEachObject([&](GameObject& o) {
     if (!includeInactive && !o.activeInHierarchy()) return true;
     for (const auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed() && (includeInactive || c->enabled()))
+      if (auto* t = detail::AsA<T>(c.get(), cls); t && !c->destroyed() && (includeInactive || c->enabled()))
         out.push_back(t);
     return true;
   });

@@ -119,8 +119,7 @@ class Interface final : public EngineService {
   }
   template <class T, class C>
   static T* As(C* c, const ClassInfo* cls) {
-    if (!cls) return dynamic_cast<T*>(c);
-    return c->classInfo().IsA(*cls) ? static_cast<T*>(c) : nullptr;
+    return detail::AsA<T>(c, cls);
   }
 
   struct Group {
