@@ -21,11 +21,17 @@ namespace gh::bench {
 class GameWorld {
  public:
   // `logSink` replaces the in-memory log (a bench whose frames write log lines can count them
-  // without keeping copies).
-  explicit GameWorld(LogSink* logSink = nullptr) {
+  // without keeping copies). `keptData` is a data folder to use and leave in place; by
+  // default a fresh one is made and removed.
+  explicit GameWorld(LogSink* logSink = nullptr, std::filesystem::path keptData = {}) {
     hashScope = RegisterGameClasses(registry);
     char pattern[] = "/tmp/gh_bench_XXXXXX";
-    if (mkdtemp(pattern)) dataDir = pattern;
+    if (!keptData.empty()) {
+      dataDir = std::move(keptData);
+      keepData_ = true;
+    } else if (mkdtemp(pattern)) {
+      dataDir = pattern;
+    }
     EngineConfig config;
     config.contentDir = GH_CONTENT_DIR;
     config.store = store.get();
@@ -38,7 +44,7 @@ class GameWorld {
     services.reset();
     engine.reset();
     std::error_code ec;
-    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+    if (!dataDir.empty() && !keepData_) std::filesystem::remove_all(dataDir, ec);
   }
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -57,6 +63,9 @@ class GameWorld {
   std::filesystem::path dataDir;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<GameServices> services;
+
+ private:
+  bool keepData_ = false;
 };
 
 // The timed loop of a frame benchmark: one engine frame per iteration, and the heap

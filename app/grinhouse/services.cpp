@@ -79,6 +79,12 @@ GameServices::GameServices(Engine& engine, const ServiceOptions& options)
       devices_(std::make_unique<InputDevices>(LoadBindings(engine, options.dataDir))) {
   devices_->Attach(engine.input());
   engine.services().devices = devices_.get();
+  // Rendered sounds and built navigation meshes are kept in the data folder between runs.
+  if (!options.dataDir.empty()) {
+    const FileCache cache(options.dataDir / "cache");
+    audio_->SetCache(cache);
+    navigation_->SetCache(cache);
+  }
   modes_ = std::make_unique<GameModesReset>(engine);
   if (options.interface) {
     ui_ = std::make_unique<Interface>(engine);

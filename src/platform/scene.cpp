@@ -695,13 +695,25 @@ bool SceneLibrary::ResourceExists(std::string_view name) const {
   // leave out the file's extension.
   for (const char* folder : {"resources", "audio"}) {
     std::filesystem::path base = engine_.contentDir() / folder / std::string(name);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec)) return true;
-    std::string stem = base.filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(base.parent_path(), ec))
-      if (entry.is_regular_file() && entry.path().stem() == stem) return true;
+    const Listing& files = FilesIn(base.parent_path());
+    std::string file = base.filename().string();
+    if (files.names.count(file) || files.stems.count(file)) return true;
   }
   return false;
+}
+
+const SceneLibrary::Listing& SceneLibrary::FilesIn(const std::filesystem::path& folder) const {
+  const std::string key = folder.lexically_normal().generic_string();
+  if (auto it = listings_.find(key); it != listings_.end()) return it->second;
+  Listing& files = listings_[key];
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    files.names.insert(entry.path().filename().string());
+    files.stems.insert(entry.path().stem().string());
+  }
+  return files;
 }
 
 // ---------------------------------------------------------------------------------------------

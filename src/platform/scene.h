@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,9 +104,17 @@ class SceneLibrary {
  private:
   std::shared_ptr<const SceneData> Load(const std::filesystem::path& dir, std::string_view name,
                                         std::string_view kind, std::string* error);
+  // The regular files of a content folder, by name and by name without the extension.
+  struct Listing {
+    std::set<std::string, std::less<>> names, stems;
+  };
+  const Listing& FilesIn(const std::filesystem::path& folder) const;
+
   Engine& engine_;
   std::map<std::string, std::shared_ptr<const SceneData>, std::less<>> templates_;
   std::vector<std::string> loadingTemplates_;  // to refuse a template that contains itself
+  // Content does not change while the game runs: each folder is listed once.
+  mutable std::map<std::string, Listing, std::less<>> listings_;
 };
 
 // Settings assets: JSON files in content/resources/ that fill a reflected record. A missing

@@ -95,15 +95,36 @@ class Interface final : public EngineService {
   std::optional<UiRect> ScreenRectOf(const GameObject& object);
 
   // --- The frame ---------------------------------------------------------------------------------
-  // Built at every render point; valid until the next.
-  std::span<const UiDrawItem> drawList() const { return {items_.data(), count_}; }
+  // The state of the last render point, built when first read after it (a headless run that
+  // never reads it never walks the interface for drawing); valid until the next.
+  std::span<const UiDrawItem> drawList() const {
+    if (drawPending_) const_cast<Interface*>(this)->Walk(true);
+    return {items_.data(), count_};
+  }
   void Render(Engine& engine) override;
 
   // Canvases announce themselves while enabled.
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
+  // So do drop-downs and input fields: their labels follow their values at every render point.
+  void AddLabelled(Selectable& control);
+  void RemoveLabelled(Selectable& control);
 
  private:
+  // The walk tells components apart by the class table (a base-chain test) rather than a
+  // cast; a class missing from the registry falls back to the cast.
+  struct Classes {
+    const ClassInfo *rect, *group, *selectable, *dropdown, *field, *graphic, *image, *text, *canvas;
+  };
+  template <class T>
+  static const ClassInfo* Class(const Engine& engine) {
+    return engine.registry().Find(typeid(T));
+  }
+  template <class T, class C>
+  static T* As(C* c, const ClassInfo* cls) {
+    return detail::AsA<T>(c, cls);
+  }
+
   struct Group {
     float alpha = 1;
     bool interactable = true;
@@ -163,11 +184,16 @@ class Interface final : public EngineService {
   static Vector2 SliderPoint(const Slider& s, const UiRect& r, float value);
   static float SliderValueAt(const Slider& s, const UiRect& r, Vector2 p);
   void SortCanvases();
+  void RefreshLabels();
+  bool Reached(const Selectable& control) const;
 
   Engine& engine_;
+  Classes classes_;
   int width_ = 1280, height_ = 720;
   std::vector<CanvasEntry> canvases_;  // in draw order after SortCanvases
   bool canvasesChanged_ = true;
+  std::vector<Ref<Selectable>> labelled_;
+  bool drawPending_ = false;  // the draw list is built on its next read
 
   std::vector<PointerEvent> queue_;
   std::vector<PointerEvent> frameEvents_;
