@@ -9,6 +9,7 @@
 #include "src/gameplay/levels.h"
 #include "src/kit/normal_door.h"
 #include "src/kit/power.h"
+#include "src/platform/navigation.h"
 #include "src/shared/prefs.h"
 #include "tests/game_fixture.h"
 
@@ -169,6 +170,36 @@ TEST_F(LevelScene, ALaterLevelAppliesItsRowBeforeTheFirstDay) {
   const ZUL_NormalDoor& jammed = Get<ZUL_NormalDoor>("House/Doors/" + row.JammedDoor);
   EXPECT_EQ(jammed.TypeOfSafe, SafeMode::Jammed);
   EXPECT_EQ(jammed.barricadesValue, 2);
+}
+
+
+// Every spot an item may be put on is within reach of floor the player can walk to from the
+// start, or from the foot of the basement ladder (the ladder is climbed, not walked), so no
+// level hides a pickup where nobody gets at it.
+TEST_F(LevelScene, EverySpotIsWithinReachOfWalkableFloor) {
+  std::vector<std::string> errors;
+  const LevelTable t = ReadLevelTable(GH_CONTENT_DIR, &errors);
+  Play(0);
+  Navigation& nav = *engine->services().navigation;
+  const Vector3 start = Obj("House/Markers/PlayerStart").transform().position();
+  const Vector3 board = Obj("House/Basement/Ladder_Backboard").transform().position();
+  const Vector3 ladderFoot(board.x, -3.2f, board.z + 0.6f);
+  for (const LevelItem& item : t.Items) {
+    const GameObject& spots = Obj(item.Spots);
+    ASSERT_GE(spots.transform().childCount(), 2u) << item.Spots;
+    for (std::size_t i = 0; i < spots.transform().childCount(); ++i) {
+      const Transform& spot = spots.transform().GetChild(i);
+      SCOPED_TRACE(item.Object + " at " + spot.gameObject().name());
+      Vector3 floor;
+      // From about a metre below the item: beside a table, a bed or a shelf, where one stands to take it.
+      ASSERT_TRUE(nav.SamplePosition(spot.position() - Vector3(0, 1, 0), 1.6f, &floor));
+      Vector3 corners[64];
+      int count = 0;
+      const bool walked = nav.CalculatePath(start, floor, corners, &count) == NavPathStatus::Complete ||
+                          nav.CalculatePath(ladderFoot, floor, corners, &count) == NavPathStatus::Complete;
+      EXPECT_TRUE(walked);
+    }
+  }
 }
 
 }  // namespace
