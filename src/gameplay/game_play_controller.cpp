@@ -23,6 +23,7 @@ const EnumInfo& EnumTraits<DifficultyLevel>::Info() {
 void GamePlayController::Reflect(ClassBuilder<GamePlayController>& c) {
   c.field<&GamePlayController::CurrentDayCount>("CurrentDayCount")
       .field<&GamePlayController::MaxDays>("MaxDays")
+      .field<&GamePlayController::DifficultyFloor>("DifficultyFloor")
       .field<&GamePlayController::ClownObjectName>("ClownObjectName")
       .field<&GamePlayController::Player>("Player")
       .field<&GamePlayController::playerInstance>("playerInstance")
@@ -120,7 +121,7 @@ void GamePlayController::StartNextDay() {
 GameObject* GamePlayController::SpawnClown() {
   // A stored value no settings screen writes plays as the default difficulty (and the settings
   // screen shows that one), with a line in the log.
-  const TemplateRef& clownTemplate = ClownTemplateFor(settings::Difficulty(engine()));
+  const TemplateRef& clownTemplate = ClownTemplateFor(std::max(settings::Difficulty(engine()), DifficultyFloor));
   // Created at the template's own pose: the clown moves itself to its start point.
   GameObject* clown = clownTemplate ? engine().Spawn(clownTemplate) : nullptr;
   if (clown) clown->SetName(ClownObjectName);

@@ -22,6 +22,7 @@ class GamePlayController : public Component {
  public:
   int CurrentDayCount = 0;
   int MaxDays = 5;
+  int DifficultyFloor = 0;  // the level's lowest clown difficulty, over the stored one
   std::string ClownObjectName;  // the scene sets "ClownEnemy"
   TemplateRef Player;
   Ref<GameObject> playerInstance;

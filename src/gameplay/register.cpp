@@ -8,6 +8,7 @@
 #include "src/gameplay/gameplay_back_handler.h"
 #include "src/gameplay/ending_cut.h"
 #include "src/gameplay/gameplay_screens_handler.h"
+#include "src/gameplay/levels.h"
 #include "src/gameplay/mission_start.h"
 #include "src/gameplay/rotators.h"
 #include "src/gameplay/scene_tweaks.h"
@@ -19,6 +20,7 @@ namespace gh {
 void RegisterGameplayComponents(ClassRegistry& registry) {
   registry.Register<ZUL_DamageTrigger>("ZUL_DamageTrigger");
   registry.Register<GamePlayController>("GamePlayController");
+  registry.Register<LevelSetup>("LevelSetup");
   registry.Register<GameplayScreensHandler>("GameplayScreensHandler");
   registry.Register<GameCompleteTrigger>("GameCompleteTrigger");
   registry.Register<GameCompleteFadeOut>("GameCompleteFadeOut");
