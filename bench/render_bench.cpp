@@ -5,8 +5,9 @@
 //   house       the gameplay scene from the player's start, with its interface drawn over it,
 //               once at every quality level
 // Run by hand (LP_NUM_THREADS sets the software renderer's threads):
-//   xvfb-run -a -s "-screen 0 1280x720x24" build/test/bench/render_bench [scene] [frames] [content]
-// (content: another content folder, for comparing builds on the same content)
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/test/bench/render_bench [scene] [frames] [content] [pictures]
+// (content: another content folder, for comparing builds on the same content; pictures: a
+// folder for one picture of the house per quality level)
 
 #include <chrono>
 #include <ctime>
@@ -107,7 +108,7 @@ int Primitives(int frames) {
 }
 
 // The gameplay scene with every game service, as the game runs it (no sound), at each level.
-int House(int frames, const char* contentDir) {
+int House(int frames, const char* contentDir, const char* picturesDir) {
   gh::ClassRegistry registry;
   gh::RegisterGameClasses(registry);
   DropLog log;
@@ -137,6 +138,10 @@ int House(int frames, const char* contentDir) {
                   "%3d draw calls, %.2f heap allocations per frame\n",
                   level, renderer.quality.active.name.c_str(), threads ? threads : "default", t.ms, 1000.0 / t.ms, t.cpuMs,
                   renderer.drawCalls(), t.allocationsPerFrame);
+      if (picturesDir) {
+        const std::string path = std::string(picturesDir) + "/house_level" + std::to_string(level) + ".png";
+        if (std::string err = renderer.CaptureScreenshot(path, 1); !err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
+      }
     }
     graphics.renderer->SetOverlay(nullptr);
   }
@@ -151,7 +156,7 @@ int main(int argc, char** argv) {
   const std::string scene = argc > 1 ? argv[1] : "primitives";
   const int frames = argc > 2 ? std::atoi(argv[2]) : 300;
   if (scene == "primitives") return Primitives(frames);
-  if (scene == "house") return House(frames, argc > 3 ? argv[3] : GH_CONTENT_DIR);
-  std::fprintf(stderr, "usage: render_bench [primitives|house] [frames] [content]\n");
+  if (scene == "house") return House(frames, argc > 3 ? argv[3] : GH_CONTENT_DIR, argc > 4 ? argv[4] : nullptr);
+  std::fprintf(stderr, "usage: render_bench [primitives|house] [frames] [content] [pictures]\n");
   return 2;
 }
