@@ -590,8 +590,8 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
     ++drawCalls_;
   });
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  // Opaque draws neither blend nor write depth (the depth pass did); translucent ones blend
-  // over them afterwards.
+  // The opaque draws, then the translucent ones over them. Both in the same GL state, so the
+  // rasteriser builds one variant of each program (each variant costs memory).
   auto lit = [&](const Draw& d, std::size_t first, std::size_t count) {
     if (!count) return;
     UseScene((d.texture ? kTextured : 0) | (cv.fogOn ? kFog : 0));
@@ -602,15 +602,11 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
     ++drawCalls_;
   };
   glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
   ForEachGroup([&](const Draw& d, std::size_t first, std::size_t opaque, std::size_t) { lit(d, first, opaque); });
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_BLEND);
   ForEachGroup([&](const Draw& d, std::size_t first, std::size_t opaque, std::size_t count) {
     lit(d, first + opaque, count - opaque);
   });
+  glDepthFunc(GL_LESS);
   DrawLines(cp);
   glBindVertexArray(0);
 }
