@@ -159,12 +159,18 @@ struct QualityLevel {
   int blendWeights = 2;         // bones per vertex: 1, 2 or 4
   int vSyncCount = 1;
   int shadowCascades = 0;       // 0, 2 or 4
+  // The 3D scene is drawn at this fraction of the window's size (0.25..1) and scaled up to it;
+  // the interface is always drawn at the window's size.
+  float renderScale = 1;
+  // The most lights that shine on one object (1..8): those whose range reaches it, nearest first.
+  int pixelLights = 8;
   static void Reflect(StructBuilder<QualityLevel>& s) {
     s.field<&QualityLevel::name>("name").field<&QualityLevel::antiAliasing>("antiAliasing")
         .field<&QualityLevel::masterTextureLimit>("masterTextureLimit")
         .field<&QualityLevel::anisotropicFiltering>("anisotropicFiltering")
         .field<&QualityLevel::blendWeights>("blendWeights").field<&QualityLevel::vSyncCount>("vSyncCount")
-        .field<&QualityLevel::shadowCascades>("shadowCascades");
+        .field<&QualityLevel::shadowCascades>("shadowCascades").field<&QualityLevel::renderScale>("renderScale")
+        .field<&QualityLevel::pixelLights>("pixelLights");
   }
 };
 

@@ -1,5 +1,6 @@
 // The image effects pass (tint, tone, grain, vignette, glitch, tilt-shift blur) drawn from the
-// scene's offscreen target into the window, and screen capture at a whole size factor.
+// scene's offscreen target into the window, scaling it up to the window when the scene is drawn
+// smaller, and screen capture at a whole size factor.
 
 #include "src/platform/backends/sdl_gl/gl_renderer.h"
 
@@ -33,9 +34,13 @@ uniform float uVignette;
 uniform float uGlitch;   // 0: off
 uniform vec2 uTilt;      // blur area, max blur size in pixels; x = 0: off
 out vec4 fragColor;
+// Variants (GRAIN, GLITCH, TILT) instead of branches on uniforms: a software rasteriser runs
+// every branch for every pixel, and the unused effects cost the most.
 float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 vec3 sampleFrame(vec2 uv) {
-  if (uTilt.x <= 0.0) return texture(uFrame, uv).rgb;
+#if !TILT
+  return texture(uFrame, uv).rgb;
+#else
   float away = abs(uv.y - 0.5) * 2.0;
   float radius = clamp(away * uTilt.x, 0.0, 1.0) * uTilt.y;
   vec3 sum = vec3(0.0);
@@ -44,24 +49,29 @@ vec3 sampleFrame(vec2 uv) {
     sum += texture(uFrame, uv + vec2(o.x, 0.0)).rgb + texture(uFrame, uv + vec2(0.0, o.y)).rgb;
   }
   return sum / 18.0;
+#endif
 }
 void main() {
   vec2 uv = vUv;
   vec3 c;
-  if (uGlitch > 0.0) {
+#if GLITCH
+  {
     float band = floor(uv.y * 40.0 + floor(uTime * 12.0) * 7.0);
     float tear = (hash(vec2(band, floor(uTime * 12.0))) - 0.5) * 0.08 * uGlitch;
     if (hash(vec2(band * 1.7, uTime)) > 0.8) uv.x += tear;
     float split = 0.006 * uGlitch;
     c = vec3(sampleFrame(uv + vec2(split, 0.0)).r, sampleFrame(uv).g, sampleFrame(uv - vec2(split, 0.0)).b);
-  } else {
-    c = sampleFrame(uv);
   }
+#else
+  c = sampleFrame(uv);
+#endif
   c *= uTone.x;
   c = (c - 0.5) * uTone.y + 0.5;
   float luma = dot(c, vec3(0.299, 0.587, 0.114));
   c = mix(vec3(luma), c, uTone.z) * uTint.rgb;
+#if GRAIN
   c += (hash(uv * uResolution + uTime) - 0.5) * uTone.w;
+#endif
   float d = distance(vUv, vec2(0.5));
   c *= 1.0 - uVignette * smoothstep(0.3, 0.75, d);
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
@@ -84,8 +94,6 @@ const PostProcessProfile* GlRenderer::Profile(const ResourceRef& ref) {
   return &it->second;
 }
 
-bool GlRenderer::EffectsActive() const { return profile_ || glitch_ || tilt_; }
-
 void GlRenderer::ReleaseTarget(Target& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (t.color) glDeleteTextures(1, &t.color);
@@ -93,8 +101,9 @@ void GlRenderer::ReleaseTarget(Target& t) {
   t = {};
 }
 
-void GlRenderer::EnsureTarget(Target& t, int width, int height) {
-  if (t.fbo && t.width == width && t.height == height) return;
+// The scene's offscreen target; without `depth` (a resolved multisampled scene) only colour.
+void GlRenderer::EnsureTarget(Target& t, int width, int height, bool depth) {
+  if (t.fbo && t.width == width && t.height == height && (t.depth != 0) == depth) return;
   ReleaseTarget(t);
   t.width = width;
   t.height = height;
@@ -108,27 +117,42 @@ void GlRenderer::EnsureTarget(Target& t, int width, int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  if (!depth) return;
   glGenRenderbuffers(1, &t.depth);
   glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
 }
 
+const GlRenderer::PostProgram& GlRenderer::Post(int variant) {
+  PostProgram& p = postPrograms_[variant];
+  if (p.id) return p;
+  p.id = LinkVariant(kPostVertex, kPostFragment, {"GRAIN", "GLITCH", "TILT"}, variant, &programError_);
+  auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.resolution = u("uResolution"); p.time = u("uTime"); p.tint = u("uTint"); p.tone = u("uTone");
+  p.vignette = u("uVignette"); p.glitch = u("uGlitch"); p.tilt = u("uTilt");
+  return p;
+}
+
+// From the scene's offscreen target (the scene's size) into the window (its own size).
 void GlRenderer::DrawEffects(int width, int height) {
   static const PostProcessProfile kNeutral;
   const PostProcessProfile& p = profile_ ? *profile_ : kNeutral;
+  const float glitch = glitch_ ? std::max(glitch_->intensity, 0.0f) : 0.0f;
+  const float tiltArea = tilt_ ? std::max(tilt_->blurArea, 0.0f) : 0.0f;
+  const PostProgram& post = Post((p.grain != 0 ? kGrain : 0) | (glitch > 0 ? kGlitch : 0) | (tiltArea > 0 ? kTilt : 0));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(post_);
+  glUseProgram(post.id);
   glBindTexture(GL_TEXTURE_2D, frame_.color);
-  glUniform2f(pResolution_, static_cast<float>(width), static_cast<float>(height));
-  glUniform1f(pTime_, static_cast<float>(engine_.time().unscaledTime));
-  glUniform4f(pTint_, p.tint.r, p.tint.g, p.tint.b, p.tint.a);
-  glUniform4f(pTone_, p.brightness, p.contrast, p.saturation, p.grain);
-  glUniform1f(pVignette_, p.vignette);
-  glUniform1f(pGlitch_, glitch_ ? std::max(glitch_->intensity, 0.0f) : 0.0f);
-  glUniform2f(pTilt_, tilt_ ? std::max(tilt_->blurArea, 0.0f) : 0.0f, tilt_ ? tilt_->maxBlurSize : 0.0f);
+  glUniform2f(post.resolution, static_cast<float>(width), static_cast<float>(height));
+  glUniform1f(post.time, static_cast<float>(engine_.time().unscaledTime));
+  glUniform4f(post.tint, p.tint.r, p.tint.g, p.tint.b, p.tint.a);
+  glUniform4f(post.tone, p.brightness, p.contrast, p.saturation, p.grain);
+  glUniform1f(post.vignette, p.vignette);
+  glUniform1f(post.glitch, glitch);
+  glUniform2f(post.tilt, tiltArea, tilt_ ? tilt_->maxBlurSize : 0.0f);
   glBindVertexArray(postVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;

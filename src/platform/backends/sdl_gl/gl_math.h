@@ -87,4 +87,27 @@ struct Mat4 {
   }
 };
 
+// The six planes of a view-projection's clip volume, normalised, facing inwards: a sphere
+// wholly outside one plane cannot be seen.
+struct Frustum {
+  float planes[6][4];
+
+  explicit Frustum(const Mat4& viewProj) {
+    for (int p = 0; p < 6; ++p) {
+      const int row = p / 2;
+      const float sign = (p % 2) ? -1.0f : 1.0f;
+      float* plane = planes[p];
+      for (int c = 0; c < 4; ++c) plane[c] = viewProj.at(3, c) + sign * viewProj.at(row, c);
+      float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+      if (length > 0)
+        for (int c = 0; c < 4; ++c) plane[c] /= length;
+    }
+  }
+  bool SphereVisible(Vector3 center, float radius) const {
+    for (const auto& p : planes)
+      if (p[0] * center.x + p[1] * center.y + p[2] * center.z + p[3] < -radius) return false;
+    return true;
+  }
+};
+
 }  // namespace gh

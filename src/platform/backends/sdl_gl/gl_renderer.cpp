@@ -1,14 +1,18 @@
 // The scene pass of the GL renderer. In order: the scene shaders and the helpers that build
-// programs and vertex arrays; GL resources and quality settings (multisampling, texture limit,
-// anisotropy); textures and meshes loaded on first use; the frame (Render), the scene walk
-// (Collect), and each camera's lights, fog and instanced draws, then the line renderers.
+// programs (variants) and vertex arrays; GL resources and quality settings (multisampling,
+// render scale, lights per object, texture limit, anisotropy); textures and meshes loaded on
+// first use; the frame (Render), the scene walk (Collect), and each camera's view culling,
+// lights, depth pass and instanced draws, then the line renderers.
 
 #include "src/platform/backends/sdl_gl/gl_renderer.h"
 
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "src/platform/backends/sdl_gl/gl_math.h"
 #include "src/platform/mesh.h"
@@ -34,12 +38,19 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec3 iEmission;
+// The lights that reach this instance, as indexes into the camera's lights; -1 ends the list.
+layout(location = 12) in vec4 iLights0;
+layout(location = 13) in vec4 iLights1;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;
 flat out vec3 vEmission;
+flat out vec4 vLights0;
+flat out vec4 vLights1;
+// The depth pass and the colour pass must reach the same depth for the same vertex.
+invariant gl_Position;
 void main() {
   vec4 world = iModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
@@ -47,39 +58,52 @@ void main() {
   vUv = aUv;
   vColor = iColor;
   vEmission = iEmission;
+  vLights0 = iLights0;
+  vLights1 = iLights1;
   gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kFragment = R"(#version 330 core
-const int kMaxLights = 8;
+const int kObjectLights = 8;
+const int kCameraLights = 16;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vEmission;
+flat in vec4 vLights0;
+flat in vec4 vLights1;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[kMaxLights];    // xyz, type (0 spot, 1 directional, 2 point)
-uniform vec4 uLightDir[kMaxLights];    // xyz forward, w = cos of the spot's half angle
-uniform vec4 uLightColor[kMaxLights];  // rgb * intensity, w = range
+uniform vec4 uLightPos[kCameraLights];    // xyz, type (0 spot, 1 directional, 2 point)
+uniform vec4 uLightDir[kCameraLights];    // xyz forward, w = cos of the spot's half angle
+uniform vec4 uLightColor[kCameraLights];  // rgb * intensity, w = range
 uniform vec3 uCameraPos;
-uniform vec3 uFog;                     // enabled, start, end
+uniform vec2 uFog;                        // start, end
 uniform vec3 uFogColor;
-uniform int uUnlit;
-uniform int uTextured;
 uniform sampler2D uTexture;
 out vec4 fragColor;
+// Variants (TEXTURED, UNLIT, FOG) instead of branches on uniforms: a software rasteriser runs
+// both sides of a branch, and a phone's GPU pays for the unused side too.
 void main() {
   vec4 base = vColor;
-  if (uTextured == 1) base *= texture(uTexture, vUv);
+#if TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
   vec3 lit = base.rgb;
-  if (uUnlit == 0) {
+#if !UNLIT
+  {
     // Faces are drawn from both sides, so they are lit from the side that is seen.
     vec3 n = normalize(vNormal);
     if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
     vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
+    // The instance's list is shifted along so that only constant vector indexes are used.
+    vec4 next = vLights0, after = vLights1;
+    for (int k = 0; k < kObjectLights; ++k) {
+      if (next.x < 0.0) break;
+      int i = int(next.x);
+      next = vec4(next.yzw, after.x);
+      after = vec4(after.yzw, -1.0);
       int type = int(uLightPos[i].w);
       vec3 toLight;
       float atten = 1.0;
@@ -102,19 +126,30 @@ void main() {
     }
     lit = base.rgb * light;
   }
+#endif
   lit += vEmission;
-  if (uFog.x > 0.5) {
-    float dist = length(vWorld - uCameraPos);
-    float f = clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
-    lit = mix(uFogColor, lit, f);
-  }
+#if FOG
+  float dist = length(vWorld - uCameraPos);
+  float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+  lit = mix(uFogColor, lit, f);
+#endif
   fragColor = vec4(lit, base.a);
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string* error) {
+// The depth pass: the colour pass's vertex shader, no colour.
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// `defines` go after the source's #version line.
+GLuint Compile(GLenum kind, const char* source, const char* defines, std::string* error) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* body = std::strchr(source, '\n');
+  body = body ? body + 1 : source;
+  const char* parts[] = {source, defines, body};
+  const GLint lengths[] = {static_cast<GLint>(body - source), -1, -1};
+  glShaderSource(s, 3, parts, lengths);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -126,7 +161,8 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
   return s;
 }
 
-constexpr GLuint kInstanceAttrib = 3;  // locations 3..11
+constexpr GLuint kInstanceAttrib = 3;  // locations 3..13
+constexpr GLuint kInstanceAttribs = 11;
 
 // Points the instance attributes of the bound vertex array at `first` in the bound buffer.
 void PointInstances(std::size_t first) {
@@ -138,6 +174,8 @@ void PointInstances(std::size_t first) {
     glVertexAttribPointer(kInstanceAttrib + 4 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 12));
   glVertexAttribPointer(kInstanceAttrib + 7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
   glVertexAttribPointer(kInstanceAttrib + 8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+  for (GLuint c = 0; c < 2; ++c)
+    glVertexAttribPointer(kInstanceAttrib + 9 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, lights) + c * 16));
 }
 
 GpuMesh Upload(const MeshData& m) {
@@ -156,18 +194,31 @@ GpuMesh Upload(const MeshData& m) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + 9; ++a) {
+  for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + kInstanceAttribs; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
   g.count = static_cast<GLsizei>(m.indices.size());
+  // The box's centre and the farthest vertex from it: a sphere that holds the mesh.
+  if (!m.vertices.empty()) {
+    Vector3 lo = m.vertices[0].position, hi = lo;
+    for (const Vertex& v : m.vertices) {
+      lo = Vector3(std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z));
+      hi = Vector3(std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z));
+    }
+    g.center = (lo + hi) * 0.5f;
+    for (const Vertex& v : m.vertices) g.radius = std::max(g.radius, (v.position - g.center).magnitude());
+  }
   glBindVertexArray(0);
   return g;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string* error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+}  // namespace
+
+// Builds a program; `defines` (may be empty) pick the fragment shader's variant.
+GLuint LinkProgram(const char* vertex, const char* fragment, const char* defines, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, "", error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
@@ -180,7 +231,13 @@ GLuint Link(const char* vertex, const char* fragment, std::string* error) {
   return program;
 }
 
-}  // namespace
+GLuint LinkVariant(const char* vertex, const char* fragment, const std::array<const char*, 3>& flags, int variant,
+                   std::string* error) {
+  char defines[128];
+  std::snprintf(defines, sizeof defines, "#define %s %d\n#define %s %d\n#define %s %d\n", flags[0], variant & 1,
+                flags[1], (variant >> 1) & 1, flags[2], (variant >> 2) & 1);
+  return LinkProgram(vertex, fragment, defines, error);
+}
 
 GlRenderer::~GlRenderer() {
   for (auto& [name, m] : meshes_) {
@@ -190,8 +247,11 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
   ReleaseMsaa();
-  if (program_) glDeleteProgram(program_);
-  if (post_) glDeleteProgram(post_);
+  for (const SceneProgram& p : scenePrograms_)
+    if (p.id) glDeleteProgram(p.id);
+  for (const PostProgram& p : postPrograms_)
+    if (p.id) glDeleteProgram(p.id);
+  if (depthProgram_) glDeleteProgram(depthProgram_);
   if (postVao_) glDeleteVertexArrays(1, &postVao_);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   ReleaseTarget(frame_);
@@ -199,19 +259,17 @@ GlRenderer::~GlRenderer() {
 
 std::string GlRenderer::Init() {
   std::string error;
-  program_ = Link(kVertex, kFragment, &error);
-  post_ = Link(kPostVertex, kPostFragment, &error);
+  depthProgram_ = LinkProgram(kVertex, kDepthFragment, "", &error);
+  dViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+  // The common variants now, so a shader that does not build is reported at start; the rest
+  // are built when first drawn.
+  UseScene(0);
+  UseScene(kFog);
+  Post(0);
+  if (!programError_.empty()) return programError_;
   if (!error.empty()) return error;
   glGenVertexArrays(1, &postVao_);
   glGenBuffers(1, &instanceVbo_);
-  auto u = [&](const char* name) { return glGetUniformLocation(program_, name); };
-  uViewProj_ = u("uViewProj"); uAmbient_ = u("uAmbient"); uLightCount_ = u("uLightCount");
-  uLightPos_ = u("uLightPos"); uLightDir_ = u("uLightDir"); uLightColor_ = u("uLightColor");
-  uCameraPos_ = u("uCameraPos"); uFog_ = u("uFog"); uFogColor_ = u("uFogColor"); uUnlit_ = u("uUnlit");
-  uTextured_ = u("uTextured");
-  auto p = [&](const char* name) { return glGetUniformLocation(post_, name); };
-  pResolution_ = p("uResolution"); pTime_ = p("uTime"); pTint_ = p("uTint"); pTone_ = p("uTone");
-  pVignette_ = p("uVignette"); pGlitch_ = p("uGlitch"); pTilt_ = p("uTilt");
   for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"})
     meshes_.emplace(name, Upload(MakePrimitive(name)));
   // The line strip buffer grows as needed and is refilled in place.
@@ -250,6 +308,9 @@ void GlRenderer::ApplyQuality() {
   // Samples the driver cannot give are lowered to what it can; 1 sample is no anti-aliasing.
   int samples = std::min(q.antiAliasing, maxSamples_);
   samples_ = samples > 1 ? samples : 0;
+  if (!samples_) ReleaseMsaa();  // a level without anti-aliasing gives its memory back
+  renderScale_ = std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.25f, 1.0f) : 1.0f;
+  objectLights_ = std::clamp(q.pixelLights, 1, kObjectLights);
   if (q.masterTextureLimit != textureLimit_ || q.anisotropicFiltering != anisotropic_) {
     textureLimit_ = q.masterTextureLimit;
     anisotropic_ = q.anisotropicFiltering;
@@ -341,24 +402,26 @@ void GlRenderer::Render(Engine& engine) {
   std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
     return a->depth != b->depth ? a->depth < b->depth : a->id() < b->id();
   });
-  // The scene goes to the multisampled target when anti-aliasing is on, is resolved into the
-  // effects' input or the window, and the effects draw from their input into the window.
-  const bool effects = EffectsActive();
-  if (effects) EnsureTarget(frame_, width, height);
-  const GLuint sceneTarget = effects ? frame_.fbo : 0;
+  // The scene is drawn offscreen at the quality level's fraction of the window: into the
+  // multisampled target when anti-aliasing is on, resolved into the offscreen target; one pass
+  // then scales it up to the window through the image effects. The window itself has no depth
+  // buffer, which saves its memory.
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
+  EnsureTarget(frame_, sceneWidth, sceneHeight, !samples_);
   if (samples_) {
-    EnsureMsaa(width, height, samples_);
+    EnsureMsaa(sceneWidth, sceneHeight, samples_);
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
-    DrawScene(width, height);
+    DrawScene(sceneWidth, sceneHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneTarget);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
-    DrawScene(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    DrawScene(sceneWidth, sceneHeight);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (effects) DrawEffects(width, height);
+  DrawEffects(width, height);
   if (overlay_) {
     overlay_->Draw(engine, width, height);
     // The overlay may leave its own state: put back what the scene pass expects.
@@ -429,34 +492,40 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   Mat4 viewProj = Mat4::Perspective(cam.fieldOfView, aspect, cam.nearClipPlane, cam.farClipPlane) *
                   Mat4::View(ct.position(), ct.rotation());
-  glUseProgram(program_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
+  // The camera's values, set on each scene variant when it is first used for this camera.
+  CameraValues& cv = camera_;
+  ++cv.pass;
+  std::copy(std::begin(viewProj.m), std::end(viewProj.m), cv.viewProj);
   Vector3 cp = ct.position();
-  glUniform3f(uCameraPos_, cp.x, cp.y, cp.z);
   const RenderSettings& rs = settings;
-  glUniform3f(uAmbient_, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+  cv.cameraPos[0] = cp.x; cv.cameraPos[1] = cp.y; cv.cameraPos[2] = cp.z;
+  cv.ambient[0] = rs.ambientLight.r; cv.ambient[1] = rs.ambientLight.g; cv.ambient[2] = rs.ambientLight.b;
   // Fog never reaches past the far plane: the view distance setting moves both.
-  glUniform3f(uFog_, rs.fog ? 1.0f : 0.0f, rs.fogStartDistance, rs.fogEndDistance);
-  glUniform3f(uFogColor_, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  cv.fogOn = rs.fog;
+  cv.fog[0] = rs.fogStartDistance; cv.fog[1] = rs.fogEndDistance;
+  cv.fogColor[0] = rs.fogColor.r; cv.fogColor[1] = rs.fogColor.g; cv.fogColor[2] = rs.fogColor.b;
 
-  // The shader takes 8 lights: directional ones first, then the nearest to the camera, so a
-  // house full of lamps never drops the flashlight in the player's hand.
+  // The camera hands its draws up to 16 lights: directional ones first, then the nearest to
+  // the camera, so a house full of lamps never drops the flashlight in the player's hand. The
+  // culling mask selects what a camera draws, not what lights it: the hand-held items' camera
+  // draws only their layer, lit by the lamps and the flashlight of the world.
   litBy_.clear();
   for (const Light* l : lights_) {
-    if (!(cam.cullingMask & (1 << l->gameObject().layer())) && l->type != LightType::Directional) continue;
     float d = l->type == LightType::Directional ? -1.0f : (l->transform().position() - ct.position()).sqrMagnitude();
     litBy_.push_back({l, d});
   }
-  if (litBy_.size() > 8) {
-    std::nth_element(litBy_.begin(), litBy_.begin() + 8, litBy_.end(),
-                     [](const LightPick& a, const LightPick& b) {
-                       return a.distance != b.distance ? a.distance < b.distance : a.light->id() < b.light->id();
-                     });
-    litBy_.resize(8);
+  auto nearer = [](const LightPick& a, const LightPick& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.light->id() < b.light->id();
+  };
+  if (litBy_.size() > kCameraLights) {
+    std::nth_element(litBy_.begin(), litBy_.begin() + kCameraLights, litBy_.end(), nearer);
+    litBy_.resize(kCameraLights);
   }
-  float pos[8][4], dir[8][4], col[8][4];
+  auto& pos = cv.lightPos;
+  auto& dir = cv.lightDir;
+  auto& col = cv.lightColor;
   int n = 0;
-  for (const LightPick& pick : litBy_) {
+  for (LightPick& pick : litBy_) {
     const Light* l = pick.light;
     const Transform& lt = l->transform();
     Vector3 p = lt.position(), f = lt.forward();
@@ -467,26 +536,34 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
     col[n][3] = std::max(l->range, 1e-3f);
     ++n;
   }
-  glUniform1i(uLightCount_, n);
-  if (n) {
-    glUniform4fv(uLightPos_, n, &pos[0][0]);
-    glUniform4fv(uLightDir_, n, &dir[0][0]);
-    glUniform4fv(uLightColor_, n, &col[0][0]);
-  }
-  glUniform1i(uUnlit_, 0);
+  cv.lights = n;
 
-  // Sort by mesh and texture so state changes happen once per group.
+  // What the camera sees of each renderer: its bounding sphere in the world, culled outside
+  // the view (the far plane moves with the view distance setting). Culled objects cost no
+  // vertex work, which a software rasteriser does on one thread.
+  const Frustum frustum(viewProj);
   draws_.clear();
   for (const MeshRenderer* r : renderers_) {
     if (!(cam.cullingMask & (1 << r->gameObject().layer()))) continue;
     const GpuMesh* mesh = Mesh(r->mesh);
     if (!mesh->count) continue;
-    draws_.push_back({mesh, r, Texture(r->material.texture)});
+    const Transform& t = r->transform();
+    Vector3 scale = t.lossyScale();
+    float radius = mesh->radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    Vector3 center = t.TransformPoint(mesh->center);
+    float distance = (center - cp).sqrMagnitude();
+    if (!frustum.SphereVisible(center, radius)) continue;
+    draws_.push_back({mesh, r, Texture(r->material.texture), r->material.color.a < 1, distance, center, radius});
   }
+  // By mesh and texture so state changes happen once per group; in a group the opaque ones
+  // front to back (fewer hidden pixels shaded), then the translucent ones back to front.
   std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
-    return a.mesh != b.mesh ? a.mesh->vao < b.mesh->vao : a.texture < b.texture;
+    if (a.mesh != b.mesh) return a.mesh->vao < b.mesh->vao;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    if (a.translucent != b.translucent) return b.translucent;
+    if (a.distance != b.distance) return a.translucent ? a.distance > b.distance : a.distance < b.distance;
+    return a.renderer->id() < b.renderer->id();
   });
-  // One instanced draw per run of the same mesh and texture.
   instances_.clear();
   for (const Draw& d : draws_) {
     const Transform& t = d.renderer->transform();
@@ -497,22 +574,105 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
     const Material& mat = d.renderer->material;
     in.color[0] = mat.color.r; in.color[1] = mat.color.g; in.color[2] = mat.color.b; in.color[3] = mat.color.a;
     in.emission[0] = mat.emission.r; in.emission[1] = mat.emission.g; in.emission[2] = mat.emission.b;
+    PickLights(d, in.lights);
   }
   UploadInstances();
-  for (std::size_t first = 0; first < draws_.size();) {
-    const Draw& d = draws_[first];
-    std::size_t end = first + 1;
-    while (end < draws_.size() && draws_[end].mesh == d.mesh && draws_[end].texture == d.texture) ++end;
+  // The opaque draws' depth first, without colour: the lit pass then shades each pixel once, as
+  // only the nearest surface passes its depth test.
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(dViewProj_, 1, GL_FALSE, viewProj.m);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  ForEachGroup([&](const Draw& d, std::size_t first, std::size_t opaque, std::size_t) {
+    if (!opaque) return;
     glBindVertexArray(d.mesh->vao);
     PointInstances(first);
-    glUniform1i(uTextured_, d.texture ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, d.texture);
-    glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - first));
+    glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(opaque));
     ++drawCalls_;
-    first = end;
-  }
+  });
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // The opaque draws, then the translucent ones over them. Both in the same GL state, so the
+  // rasteriser builds one variant of each program (each variant costs memory).
+  auto lit = [&](const Draw& d, std::size_t first, std::size_t count) {
+    if (!count) return;
+    UseScene((d.texture ? kTextured : 0) | (cv.fogOn ? kFog : 0));
+    glBindVertexArray(d.mesh->vao);
+    PointInstances(first);
+    glBindTexture(GL_TEXTURE_2D, d.texture);
+    glDrawElementsInstanced(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++drawCalls_;
+  };
+  glDepthFunc(GL_LEQUAL);
+  ForEachGroup([&](const Draw& d, std::size_t first, std::size_t opaque, std::size_t) { lit(d, first, opaque); });
+  ForEachGroup([&](const Draw& d, std::size_t first, std::size_t opaque, std::size_t count) {
+    lit(d, first + opaque, count - opaque);
+  });
+  glDepthFunc(GL_LESS);
   DrawLines(cp);
   glBindVertexArray(0);
+}
+
+// Binds a scene variant, building it on first use, with the current camera's values.
+void GlRenderer::UseScene(int variant) {
+  SceneProgram& p = scenePrograms_[variant];
+  if (!p.id) {
+    p.id = LinkVariant(kVertex, kFragment, {"TEXTURED", "UNLIT", "FOG"}, variant, &programError_);
+    auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.viewProj = u("uViewProj"); p.ambient = u("uAmbient"); p.lightPos = u("uLightPos"); p.lightDir = u("uLightDir");
+    p.lightColor = u("uLightColor"); p.cameraPos = u("uCameraPos"); p.fog = u("uFog"); p.fogColor = u("uFogColor");
+  }
+  glUseProgram(p.id);
+  if (p.cameraPass == camera_.pass) return;
+  p.cameraPass = camera_.pass;
+  const CameraValues& cv = camera_;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, cv.viewProj);
+  glUniform3fv(p.cameraPos, 1, cv.cameraPos);
+  glUniform3fv(p.ambient, 1, cv.ambient);
+  glUniform2fv(p.fog, 1, cv.fog);
+  glUniform3fv(p.fogColor, 1, cv.fogColor);
+  if (cv.lights) {
+    glUniform4fv(p.lightPos, cv.lights, &cv.lightPos[0][0]);
+    glUniform4fv(p.lightDir, cv.lights, &cv.lightDir[0][0]);
+    glUniform4fv(p.lightColor, cv.lights, &cv.lightColor[0][0]);
+  }
+}
+
+// Calls `draw(first draw, index of the first, opaque count, count)` for each run of draws with
+// the same mesh and texture: one instanced draw each.
+template <class DrawGroup>
+void GlRenderer::ForEachGroup(const DrawGroup& draw) const {
+  for (std::size_t first = 0; first < draws_.size();) {
+    const Draw& d = draws_[first];
+    std::size_t end = first + 1, opaque = d.translucent ? 0 : 1;
+    for (; end < draws_.size() && draws_[end].mesh == d.mesh && draws_[end].texture == d.texture; ++end)
+      if (!draws_[end].translucent) ++opaque;
+    draw(d, first, opaque, end - first);
+    first = end;
+  }
+}
+
+// The camera's lights whose range reaches the draw's bounding sphere, directional ones first,
+// then the nearest, at most the quality level's count; a light out of range adds nothing to
+// any pixel of the object, so leaving it out changes nothing.
+void GlRenderer::PickLights(const Draw& d, float* lights) const {
+  struct Reach {
+    float distance;  // from the sphere's surface; directional lights -1
+    int index;       // in the camera's lights
+  } reaching[kCameraLights];
+  int count = 0;
+  for (std::size_t i = 0; i < litBy_.size(); ++i) {
+    const Light* l = litBy_[i].light;
+    float distance = -1;
+    if (l->type != LightType::Directional) {
+      distance = Vector3::Distance(l->transform().position(), d.center) - d.radius;
+      if (distance >= std::max(l->range, 1e-3f)) continue;
+    }
+    reaching[count++] = {distance, static_cast<int>(i)};
+  }
+  // Few lights: an insertion sort by distance, ties in the camera's order.
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && reaching[j].distance < reaching[j - 1].distance; --j) std::swap(reaching[j], reaching[j - 1]);
+  const int used = std::min(count, objectLights_);
+  for (int k = 0; k < kObjectLights; ++k) lights[k] = k < used ? static_cast<float>(reaching[k].index) : -1.0f;
 }
 
 // The frame's instances into the instance buffer, which stays bound to GL_ARRAY_BUFFER for
@@ -564,11 +724,11 @@ void GlRenderer::DrawLines(Vector3 cameraPos) {
     identity.NormalMatrix(in.normal);
     in.color[0] = r.color.r; in.color[1] = r.color.g; in.color[2] = r.color.b; in.color[3] = r.color.a;
     in.emission[0] = in.emission[1] = in.emission[2] = 0;
+    std::fill(std::begin(in.lights), std::end(in.lights), -1.0f);
   }
   UploadInstances();
   glBindVertexArray(lines_.vao);
-  glUniform1i(uUnlit_, 1);
-  glUniform1i(uTextured_, 0);
+  UseScene(kUnlit | (camera_.fogOn ? kFog : 0));
   for (std::size_t i = 0; i < lineRanges_.size(); ++i) {
     const LineRange& r = lineRanges_[i];
     PointInstances(i);
@@ -576,7 +736,6 @@ void GlRenderer::DrawLines(Vector3 cameraPos) {
                             reinterpret_cast<void*>(r.first * sizeof(std::uint32_t)), 1);
     ++drawCalls_;
   }
-  glUniform1i(uUnlit_, 0);
 }
 
 }  // namespace gh::gl

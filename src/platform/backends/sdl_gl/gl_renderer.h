@@ -10,6 +10,7 @@
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -23,7 +24,13 @@ namespace gh::gl {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  Vector3 center;   // bounding sphere in the mesh's own space
+  float radius = 0;
 };
+
+// The most lights one object is lit by, and the most lights a camera hands to its draws.
+constexpr int kObjectLights = 8;
+constexpr int kCameraLights = 16;
 
 // One drawn copy of a mesh: what the vertex shader reads per instance.
 struct Instance {
@@ -31,11 +38,19 @@ struct Instance {
   float normal[9];
   float color[4];
   float emission[3];
+  float lights[kObjectLights];  // indexes into the camera's lights, nearest first; -1 ends the list
 };
 
-// The image effects program (gl_effects.cpp), linked by GlRenderer::Init.
+// The image effects program (gl_effects.cpp).
 extern const char* const kPostVertex;
 extern const char* const kPostFragment;
+
+// Builds a program; `defines` (may be empty) pick the fragment shader's variant. A failure is
+// written to `error` when it is still empty.
+GLuint LinkProgram(const char* vertex, const char* fragment, const char* defines, std::string* error);
+// The variant of a fragment shader with three on/off flags: bit i of `variant` sets flags[i].
+GLuint LinkVariant(const char* vertex, const char* fragment, const std::array<const char*, 3>& flags, int variant,
+                   std::string* error);
 
 class GlRenderer final : public Renderer, public EngineService {
  public:
@@ -52,6 +67,10 @@ class GlRenderer final : public Renderer, public EngineService {
     const GpuMesh* mesh;
     const MeshRenderer* renderer;
     GLuint texture;
+    bool translucent;
+    float distance;  // of the bounding sphere's centre from the camera, squared
+    Vector3 center;  // the bounding sphere in the world
+    float radius;
   };
   void DrawScene(int width, int height);
   void DrawCamera(const Camera& cam, int width, int height);
@@ -67,26 +86,54 @@ class GlRenderer final : public Renderer, public EngineService {
     int width = 0, height = 0;
   };
   static void ReleaseTarget(Target& t);
-  void EnsureTarget(Target& t, int width, int height);
+  void EnsureTarget(Target& t, int width, int height, bool depth);
   const PostProcessProfile* Profile(const ResourceRef& ref);
   void Collect(Engine& engine);
-  bool EffectsActive() const;
   struct Classes {
     const ClassInfo *camera = nullptr, *meshRenderer = nullptr, *light = nullptr, *lineRenderer = nullptr,
                     *volume = nullptr, *glitch = nullptr, *tilt = nullptr;
   } classes_;
   void DrawEffects(int width, int height);
+  void PickLights(const Draw& d, float* lights) const;
+  template <class DrawGroup>
+  void ForEachGroup(const DrawGroup& draw) const;
 
-  GLuint program_ = 0;
-  GLuint post_ = 0, postVao_ = 0;
-  GLint pResolution_ = -1, pTime_ = -1, pTint_ = -1, pTone_ = -1, pVignette_ = -1, pGlitch_ = -1, pTilt_ = -1;
+  // The scene programs, one per variant (textured, unlit, fog), linked on first use. A
+  // variant's camera values are set once per camera drawn.
+  enum SceneVariant { kTextured = 1, kUnlit = 2, kFog = 4, kSceneVariants = 8 };
+  struct SceneProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, ambient = -1, lightPos = -1, lightDir = -1, lightColor = -1, cameraPos = -1, fog = -1,
+          fogColor = -1;
+    int cameraPass = -1;
+  };
+  SceneProgram scenePrograms_[kSceneVariants];
+  struct CameraValues {
+    float viewProj[16];
+    float cameraPos[3], ambient[3], fog[2], fogColor[3];
+    float lightPos[kCameraLights][4], lightDir[kCameraLights][4], lightColor[kCameraLights][4];
+    int lights = 0;
+    int pass = 0;
+    bool fogOn = false;
+  } camera_;
+  void UseScene(int variant);
+  GLuint depthProgram_ = 0;
+  GLint dViewProj_ = -1;
+  // The image effects, one variant per set of effects in use (grain, glitch, tilt-shift).
+  enum PostVariant { kGrain = 1, kGlitch = 2, kTilt = 4, kPostVariants = 8 };
+  struct PostProgram {
+    GLuint id = 0;
+    GLint resolution = -1, time = -1, tint = -1, tone = -1, vignette = -1, glitch = -1, tilt = -1;
+  };
+  PostProgram postPrograms_[kPostVariants];
+  const PostProgram& Post(int variant);
+  GLuint postVao_ = 0;
+  std::string programError_;  // the first program that failed to build
   Target frame_;
   std::map<std::string, PostProcessProfile, std::less<>> profiles_;
   const PostProcessProfile* profile_ = nullptr;
   const GlitchEffect* glitch_ = nullptr;
   const TiltShift* tilt_ = nullptr;
-  GLint uViewProj_ = -1, uAmbient_ = -1, uLightCount_ = -1, uLightPos_ = -1, uLightDir_ = -1, uLightColor_ = -1, uCameraPos_ = -1, uFog_ = -1,
-        uFogColor_ = -1, uUnlit_ = -1, uTextured_ = -1;
   std::map<std::string, GpuMesh, std::less<>> meshes_;
   struct GpuTexture {
     GLuint id = 0;
@@ -98,7 +145,8 @@ class GlRenderer final : public Renderer, public EngineService {
   void ApplyTextureQuality(const GpuTexture& t) const;
   int maxSamples_ = 0;
   float maxAnisotropy_ = 0;  // 0: the driver has no anisotropic filtering
-  int textureLimit_ = 0, anisotropic_ = 1, samples_ = 0;
+  int textureLimit_ = 0, anisotropic_ = 1, samples_ = 0, objectLights_ = kObjectLights;
+  float renderScale_ = 1;
   struct MsaaTarget {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
