@@ -21,10 +21,11 @@ for ((p = 0; p < parts; ++p)); do
   build/test/soak --first "$first" --seeds "$count" --seconds "$seconds" >"build/soak/part-$p.log" 2>&1 &
 done
 wait
-grep -h '^run .*\(stuck: \|wall: \)' build/soak/part-*.log | head -20
-grep -h '^total ' build/soak/part-*.log | awk '
-  { for (i = 2; i <= NF; ++i) { split($i, kv, "="); if (kv[1] ~ /^rss/) { if (kv[2] > max[kv[1]]) max[kv[1]] = kv[2] } else sum[kv[1]] += kv[2] } }
+awk '/^run .*(stuck: |wall: )/ && shown++ < 20' build/soak/part-*.log
+awk '/^walls / { split($2, n, "="); split($3, f, "="); frames[n[2]] += f[2] }
+  END { for (name in frames) printf "in a wall: %s, %d frames\n", name, frames[name] }' build/soak/part-*.log
+awk '/^total / { for (i = 2; i <= NF; ++i) { split($i, kv, "="); if (kv[1] ~ /^rss/) { if (kv[2] > max[kv[1]]) max[kv[1]] = kv[2] } else sum[kv[1]] += kv[2] } }
   END {
-    printf "soak: runs=%d days=%d deaths=%d stuck=%d in_wall_frames=%d errors=%d", sum["runs"], sum["days"], sum["deaths"], sum["stuck"], sum["in_wall_frames"], sum["errors"]
+    printf "soak: runs=%d days=%d deaths=%d stuck=%d in_wall_frames=%d door_swing_frames=%d errors=%d", sum["runs"], sum["days"], sum["deaths"], sum["stuck"], sum["in_wall_frames"], sum["door_swing_frames"], sum["errors"]
     printf " largest rss_start_kib=%d rss_end_kib=%d\n", max["rss_start_kib"], max["rss_end_kib"]
-    exit (sum["stuck"] > 0) }'
+    exit (sum["stuck"] > 0) }' build/soak/part-*.log

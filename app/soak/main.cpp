@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,10 +71,12 @@ struct RunResult {
   int days = 0;
   int stuck = 0;
   int inWall = 0;       // frames
+  int doorSwings = 0;   // frames with a door swinging through the clown
   int botSteps = 0;
   int errors = 0;       // error lines in the log
   std::string firstStuck;  // where and why, for the report
   std::string firstWall;
+  std::map<std::string, int> wallFrames;  // frames in a wall, by the wall's object name
 };
 
 // Follows the clown's progress toward its destination.
@@ -120,11 +123,19 @@ struct StuckWatch {
   }
 };
 
-// True when `c` is part of the house: a static collider, or a closed door's.
-bool IsWall(const gh::Collider& c, const gh::Transform& clown, const gh::Transform* player) {
-  if (c.isTrigger || c.transform().IsChildOf(clown) || (player && c.transform().IsChildOf(*player))) return false;
-  if (const auto* door = c.gameObject().GetComponentInParent<gh::ZUL_NormalDoor>()) return !door->isOpen;
-  return c.attachedRigidbody() == nullptr && dynamic_cast<const gh::CharacterController*>(&c) == nullptr;
+enum class Solid { None, Wall, SwingingDoor };
+
+// What `c` is to the clown: a wall (a static collider, or a door shut at rest), a door in its
+// swing, or nothing solid (triggers, bodies that move, the clown's and the player's own).
+Solid SolidOf(const gh::Collider& c, const gh::Transform& clown, const gh::Transform* player) {
+  if (c.isTrigger || c.transform().IsChildOf(clown) || (player && c.transform().IsChildOf(*player)))
+    return Solid::None;
+  if (const auto* door = c.gameObject().GetComponentInParent<gh::ZUL_NormalDoor>()) {
+    if (door->performing) return Solid::SwingingDoor;
+    return door->isOpen ? Solid::None : Solid::Wall;
+  }
+  const bool fixed = c.attachedRigidbody() == nullptr && dynamic_cast<const gh::CharacterController*>(&c) == nullptr;
+  return fixed ? Solid::Wall : Solid::None;
 }
 
 std::string PathStatus(const gh::NavMeshAgent* agent) {
@@ -212,17 +223,22 @@ RunResult Play(gh::ClassRegistry& registry, const fs::path& content, const fs::p
     if (physics) {
       const int n = physics->OverlapSphere(at + gh::Vector3{0, kBodyHeight, 0}, kBodyRadius, hits, gh::kAllLayers,
                                            gh::QueryTriggers::Ignore);
+      bool swung = false;
       for (int i = 0; i < n; ++i) {
-        if (!IsWall(*hits[static_cast<std::size_t>(i)], clownObject->transform(),
-                    player ? &player->transform() : nullptr))
-          continue;
+        const Solid solid = SolidOf(*hits[static_cast<std::size_t>(i)], clownObject->transform(),
+                                    player ? &player->transform() : nullptr);
+        swung = swung || solid == Solid::SwingingDoor;
+        if (solid != Solid::Wall) continue;
         r.inWall += 1;
+        r.wallFrames[hits[static_cast<std::size_t>(i)]->gameObject().name()] += 1;
         if (r.firstWall.empty())
           r.firstWall = hits[static_cast<std::size_t>(i)]->gameObject().name() + " at " + Where(at) + " toward " +
-                        (ai->MoveToGO ? ai->MoveToGO->gameObject().name() : std::string("nothing")) + " t " +
+                        (ai->MoveToGO ? ai->MoveToGO->gameObject().name() : std::string("nothing")) + " path " +
+                        PathStatus(ai->Agent.get()) + " t " +
                         gh::FormatFloat(static_cast<float>(frame) * kFrame);
         break;
       }
+      if (swung) r.doorSwings += 1;
     }
   }
   r.days = controller ? controller->CurrentDayCount : 0;
@@ -260,22 +276,25 @@ int main(int argc, char** argv) {
     for (int difficulty : difficulties) {
       RunResult r = Play(registry, content, data, seed, difficulty, seconds, verbose);
       if (runs++ == 0) afterFirstKiB = ResidentKiB();
-      std::printf("run seed=%llu difficulty=%d days=%d deaths=%d stuck=%d in_wall_frames=%d bot_steps=%d errors=%d rss_kib=%ld%s%s%s%s\n",
+      std::printf("run seed=%llu difficulty=%d days=%d deaths=%d stuck=%d in_wall_frames=%d door_swing_frames=%d bot_steps=%d errors=%d rss_kib=%ld%s%s%s%s\n",
                   static_cast<unsigned long long>(r.seed), r.difficulty, r.days, r.deaths, r.stuck, r.inWall,
-                  r.botSteps, r.errors, ResidentKiB(), r.firstStuck.empty() ? "" : " stuck: ", r.firstStuck.c_str(),
+                  r.doorSwings, r.botSteps, r.errors, ResidentKiB(), r.firstStuck.empty() ? "" : " stuck: ", r.firstStuck.c_str(),
                   r.firstWall.empty() ? "" : " wall: ", r.firstWall.c_str());
       std::fflush(stdout);
       total.days += r.days;
       total.deaths += r.deaths;
       total.stuck += r.stuck;
       total.inWall += r.inWall;
+      total.doorSwings += r.doorSwings;
       total.errors += r.errors;
+      for (const auto& [name, n] : r.wallFrames) total.wallFrames[name] += n;
     }
   }
   std::error_code ec;
   fs::remove_all(data, ec);
-  std::printf("total runs=%d days=%d deaths=%d stuck=%d in_wall_frames=%d errors=%d rss_start_kib=%ld rss_after_first_kib=%ld rss_end_kib=%ld\n",
-              runs, total.days, total.deaths, total.stuck, total.inWall, total.errors, startKiB, afterFirstKiB,
+  for (const auto& [name, n] : total.wallFrames) std::printf("walls name=%s in_wall_frames=%d\n", name.c_str(), n);
+  std::printf("total runs=%d days=%d deaths=%d stuck=%d in_wall_frames=%d door_swing_frames=%d errors=%d rss_start_kib=%ld rss_after_first_kib=%ld rss_end_kib=%ld\n",
+              runs, total.days, total.deaths, total.stuck, total.inWall, total.doorSwings, total.errors, startKiB, afterFirstKiB,
               ResidentKiB());
   return total.stuck == 0 ? 0 : 1;
 }
