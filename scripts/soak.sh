@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the soak driver (build/test) and plays SEEDS seeds (default 1000) of the house at every
 # difficulty, split over JOBS processes (default half the cores), each run at most SECONDS game
-# seconds (default 300). Usage: bash scripts/soak.sh [SEEDS [JOBS [SECONDS]]]
+# seconds (default 300); more options go to the driver (--no-kill: the clown pursues but never
+# attacks, so every run plays its whole time).
+# Usage: bash scripts/soak.sh [SEEDS [JOBS [SECONDS [OPTION...]]]]
 # Every run's line lands in build/soak/part-N.log; the sum of the totals is printed at the end,
 # and the status is 1 when any clown got stuck.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -9,6 +11,7 @@ install_missing
 seeds=${1:-1000}
 parts=${2:-$(($(jobs) / 2 > 0 ? $(jobs) / 2 : 1))}
 seconds=${3:-300}
+shift $(($# < 3 ? $# : 3))
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
 cmake --build build/test -j "$(jobs)" --target soak
 mkdir -p build/soak
@@ -18,7 +21,7 @@ for ((p = 0; p < parts; ++p)); do
   first=$((1 + p * per))
   count=$((seeds - p * per < per ? seeds - p * per : per))
   ((count > 0)) || break
-  build/test/soak --first "$first" --seeds "$count" --seconds "$seconds" >"build/soak/part-$p.log" 2>&1 &
+  build/test/soak --first "$first" --seeds "$count" --seconds "$seconds" "$@" >"build/soak/part-$p.log" 2>&1 &
 done
 wait
 awk '/^run .*(stuck: |wall: )/ && shown++ < 20' build/soak/part-*.log

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/grinhouse/services.h"
+#include "src/clown/ray_of_sight.h"
 #include "src/clown/scary_clown_ai.h"
 #include "src/common/format.h"
 #include "src/common/random.h"
@@ -150,7 +151,7 @@ std::string Where(gh::Vector3 p) {
 }
 
 RunResult Play(gh::ClassRegistry& registry, const fs::path& content, const fs::path& data, std::uint64_t seed,
-               int difficulty, float seconds, bool verbose) {
+               int difficulty, float seconds, bool verbose, bool noKill) {
   RunResult r;
   r.seed = seed;
   r.difficulty = difficulty;
@@ -184,6 +185,10 @@ RunResult Play(gh::ClassRegistry& registry, const fs::path& content, const fs::p
     if (engine.time().timeScale < 0.5f) break;  // the level's end or failure screen is up
     gh::GameObject* clownObject = engine.FindPath("ClownEnemy");
     const gh::ScaryClownAI* ai = clownObject ? clownObject->GetComponent<gh::ScaryClownAI>() : nullptr;
+    // Without the kill the clown pursues and searches for the whole run instead of ending a day
+    // within seconds of seeing the player.
+    if (noKill && ai)
+      if (gh::RayofSight* sight = ai->Sight.get()) sight->AttackDistance = -1;
     gh::GameObject* player = engine.FindPath("Player");
     // A new day spawns a new player: the bot goes with it.
     if (frame >= 30 && player && (!bot || &bot->gameObject() != player)) {
@@ -255,6 +260,7 @@ int main(int argc, char** argv) {
   float seconds = 120;
   std::vector<int> difficulties{0, 1, 2, 3};
   bool verbose = false;
+  bool noKill = false;
   std::string content = GH_CONTENT_DIR;
   app.add_option("--first", first, "The first seed")->capture_default_str();
   app.add_option("--seeds", seeds, "How many seeds, each played at every difficulty")->capture_default_str();
@@ -262,6 +268,7 @@ int main(int argc, char** argv) {
   app.add_option("--difficulty", difficulties, "Difficulties to play (0 Ghost .. 3 Hard)")->check(CLI::Range(0, 3));
   app.add_option("--content", content, "The content folder")->capture_default_str();
   app.add_flag("--verbose", verbose, "Print the game's log");
+  app.add_flag("--no-kill", noKill, "The clown pursues but never starts its final attack");
   CLI11_PARSE(app, argc, argv);
 
   const fs::path data = fs::temp_directory_path() / ("grinhouse-soak-" + std::to_string(getpid()));
@@ -274,7 +281,7 @@ int main(int argc, char** argv) {
   int runs = 0;
   for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(seeds); ++seed) {
     for (int difficulty : difficulties) {
-      RunResult r = Play(registry, content, data, seed, difficulty, seconds, verbose);
+      RunResult r = Play(registry, content, data, seed, difficulty, seconds, verbose, noKill);
       if (runs++ == 0) afterFirstKiB = ResidentKiB();
       std::printf("run seed=%llu difficulty=%d days=%d deaths=%d stuck=%d in_wall_frames=%d door_swing_frames=%d bot_steps=%d errors=%d rss_kib=%ld%s%s%s%s\n",
                   static_cast<unsigned long long>(r.seed), r.difficulty, r.days, r.deaths, r.stuck, r.inWall,
