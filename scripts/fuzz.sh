@@ -9,6 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing
 minutes=${1:-10}
 shift || true
+[[ "$minutes" =~ ^[1-9][0-9]*$ ]] || { echo "MINUTES is a whole number above 0" >&2; exit 2; }
 configure_fuzz
 cmake --build build/fuzz -j "$(jobs)" --target fuzz_targets
 targets=("$@")
@@ -20,7 +21,9 @@ run_one() {
   mkdir -p "build/fuzz/corpus/$name" "build/fuzz/crashes/$name"
   "build/fuzz/${name}_fuzz" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/crashes/$name/" "build/fuzz/corpus/$name" "fuzz/corpus/$name" \
-    >"build/fuzz/$name.log" 2>&1 && echo "$name: clean" || echo "$name: FOUND A FAULT, see build/fuzz/$name.log"
+    >"build/fuzz/$name.log" 2>&1 && echo "$name: clean" && return
+  echo "$name: FOUND A FAULT, see build/fuzz/$name.log"
+  return 1
 }
 export -f run_one
 printf '%s\n' "${targets[@]}" |
