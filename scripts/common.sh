@@ -8,6 +8,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libopenal-dev libimgui-dev libtinyxml2-dev
   libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri xvfb xauth
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -22,6 +23,12 @@ install_missing() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+# The fuzz build: clang, the libraries instrumented for coverage and checked by the sanitizers.
+configure_fuzz() {
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DGH_FUZZ=ON -DGH_TESTS=OFF -DGH_BENCH=OFF >/dev/null
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
