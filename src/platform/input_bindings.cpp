@@ -163,6 +163,7 @@ std::vector<InputBinding> MakeDefaults() {
   mouse("left", "Fire");
   mouse("right", "Aim");
   key("r", T::Button, "Reload");
+  key("j", T::Button, "Journal");
   // Gamepad.
   stick("leftx", "Horizontal", 1, 0.2f);
   stick("lefty", "Vertical", 1, 0.2f);
@@ -175,6 +176,7 @@ std::vector<InputBinding> MakeDefaults() {
   d.push_back(Bind(BindingSource::PadAxis("righttrigger"), T::Button, "Fire"));
   d.push_back(Bind(BindingSource::PadAxis("lefttrigger"), T::Button, "Aim"));
   pad("dpdown", T::Button, "Reload");
+  pad("dpup", T::Button, "Journal");
   pad("a", T::Button, "Jump");
   pad("b", T::Button, "Crouch");
   pad("x", T::Button, "Interact");
