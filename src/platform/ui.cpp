@@ -30,6 +30,7 @@ Interface::Interface(Engine& engine) : engine_(engine) {
   frameEvents_.reserve(16);
   hits_.reserve(64);
   items_.reserve(64);
+  for (std::size_t i = 0; i < padKeys_.size(); ++i) padKeys_[i] = engine.input().Key(InputRig::kPadMenuKeys[i]);
 }
 
 Interface::~Interface() {
@@ -43,7 +44,10 @@ void Interface::SetScreenSize(int width, int height) {
 }
 
 void Interface::PointerDown(Vector2 position) { queue_.push_back({PointerEvent::Kind::Down, position, {}, 0}); }
-void Interface::PointerMove(Vector2 position) { queue_.push_back({PointerEvent::Kind::Move, position, {}, 0}); }
+void Interface::PointerMove(Vector2 position) {
+  padShown_ = false;  // the mouse is back: the pad's focus hides until the pad is used again
+  queue_.push_back({PointerEvent::Kind::Move, position, {}, 0});
+}
 void Interface::PointerUp(Vector2 position) { queue_.push_back({PointerEvent::Kind::Up, position, {}, 0}); }
 
 // ---------------------------------------------------------------------------------------------
@@ -426,6 +430,7 @@ std::string Interface::Slide(GameObject& object, float value) {
 // The event system
 
 void Interface::Render(Engine& engine) {
+  NavigateByPad();  // queues as a player's clicks would, handled below with the rest
   frameEvents_.clear();
   std::swap(queue_, frameEvents_);  // events queued by handlers wait for the next frame
   eventsFrame_ = engine.time().frameCount;
@@ -434,6 +439,7 @@ void Interface::Render(Engine& engine) {
     Handle(e);
   }
   Walk(true);
+  DrawFocus();
 }
 
 void Interface::Handle(const PointerEvent& e) {

@@ -18,6 +18,7 @@
 // Click, Choose and Slide act as a player would, through the same queue: the control must be
 // the one a pointer at its centre reaches, or they return why not and queue nothing.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,6 +92,15 @@ class Interface final : public EngineService {
   // The object's rectangle on screen; none when it is not on an active canvas.
   std::optional<UiRect> ScreenRectOf(const GameObject& object);
 
+  // --- The gamepad in menus ------------------------------------------------------------------
+  // While the pointer is free (menus, the pause), the pad's d-pad moves a focus between the
+  // controls a press would reach, A works the focused control as a click does (a drop-down
+  // opens its list; the d-pad then walks the entries and A picks one), left and right move a
+  // focused slider by a step, and B closes an open list or else presses the back key. The
+  // focus is outlined from the first pad press until the mouse moves.
+  Selectable* focused() const { return focus_.get(); }
+  bool focusShown() const { return padShown_; }
+
   // --- The frame ---------------------------------------------------------------------------------
   // Built at every render point; valid until the next.
   std::span<const UiDrawItem> drawList() const { return {items_.data(), count_}; }
@@ -160,6 +170,10 @@ class Interface final : public EngineService {
   static Vector2 SliderPoint(const Slider& s, const UiRect& r, float value);
   static float SliderValueAt(const Slider& s, const UiRect& r, Vector2 p);
   void SortCanvases();
+  void NavigateByPad();
+  void MoveFocus(Vector2 direction);
+  bool Reachable(const Hit& own) const;
+  void DrawFocus();
 
   Engine& engine_;
   int width_ = 1280, height_ = 720;
@@ -181,6 +195,11 @@ class Interface final : public EngineService {
   std::size_t count_ = 0;
   std::optional<OpenList> openList_;
   int canvasIndex_ = 0;
+
+  std::array<InputRig::Control, std::size(InputRig::kPadMenuKeys)> padKeys_{};
+  Ref<Selectable> focus_;
+  int listItem_ = -1;  // the entry of the open list the pad is on
+  bool padShown_ = false;
 };
 
 }  // namespace gh
