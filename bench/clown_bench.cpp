@@ -2,10 +2,14 @@
 // aim points and refreshes the pursuit, and its agent re-plans toward the player, who keeps
 // walking a small circle in the hallway. The clown's speeds are held at 0 so the chase
 // never ends in an attack or a search: the steady frame is the pursuit itself. Reports the
-// median frame time and the heap allocations per steady frame (the target is none); the run
-// with argument 0 is the same frame without the clown, for the clown's share.
+// median frame time and the heap allocations per steady frame (the target is none).
+// Arguments: the number of clowns (0: the same frame without the clown, for its share; more
+// than 1: copies standing behind it, pursuing too) and the number of static box colliders
+// added far below the house (each one more collider for every physics step to keep).
 //
 //   game_bench --benchmark_filter=Clown --benchmark_repetitions=5
+//   valgrind --tool=callgrind --toggle-collect='*SteadyFrame*' game_bench --benchmark_filter=Clown
+//                                  instructions of the timed frames only (divide by the iterations)
 //   GH_BENCH_TRACE_ALLOCS=1 game_bench --benchmark_filter=Clown 2>trace.txt
 //                                  a backtrace of each allocation in a steady frame (at most 20)
 
@@ -24,10 +28,15 @@
 #include "src/platform/navigation.h"
 #include "src/platform/physics.h"
 
+#include <vector>
+
 namespace gh {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+
+// One timed frame, kept out of line so callgrind can count the timed frames alone.
+[[gnu::noinline]] void SteadyFrame(Engine& engine) { engine.Frame(kFrame); }
 
 void BM_ClownPursuitFrame(benchmark::State& state) {
   bench::GameWorld world;
@@ -62,13 +71,32 @@ void BM_ClownPursuitFrame(benchmark::State& state) {
     state.SkipWithError("the clown is not pursuing the player");
     return;
   }
-  const bool withClown = state.range(0) != 0;
+  const auto clowns = static_cast<int>(state.range(0));
+  const auto statics = static_cast<int>(state.range(1));
+  const bool withClown = clowns != 0;
   if (!withClown) {
     // The same frame without the clown: the difference is the clown's share.
     engine.Destroy(*clown);
     engine.Frame(kFrame);
-    for (int i = 0; i < 60; ++i) engine.Frame(kFrame);
   }
+  // More clowns stand in a file behind the first, 0.8 m apart, held still like it.
+  const Vector3 behind = clown->transform().forward() * -0.8f;
+  std::vector<ScaryClownAI*> copies;
+  for (int i = 1; i < clowns; ++i) {
+    GameObject& copy = engine.Instantiate(*clown);
+    copy.transform().SetPosition(clown->transform().position() + behind * static_cast<float>(i));
+    engine.Teleported(copy);
+    auto* copyAi = copy.GetComponent<ScaryClownAI>();
+    copyAi->RunSpeed = copyAi->WalkSpeed = copyAi->FlashSpeed = 0;
+    copy.GetComponent<RayofSight>()->InitiateAttackDistance = sight->AttackDistance;
+  }
+  // Static boxes on a 1.5 m grid 50 m below the floor: nothing meets them.
+  for (int i = 0; i < statics; ++i) {
+    GameObject& box = engine.CreateObject("BenchStaticBox");
+    box.transform().SetPosition({static_cast<float>(i % 32) * 1.5f, -50, static_cast<float>(i / 32) * 1.5f});
+    box.AddComponent<BoxCollider>();
+  }
+  for (int i = 0; i < 60; ++i) engine.Frame(kFrame);
 
   Navigation& nav = *engine.services().navigation;
   const std::uint64_t searchesBefore = nav.pathSearches();
@@ -77,7 +105,7 @@ void BM_ClownPursuitFrame(benchmark::State& state) {
   const std::uint64_t before = bench::Allocations();
   std::int64_t frames = 0, seen = 0;
   for (auto _ : state) {
-    engine.Frame(kFrame);
+    SteadyFrame(engine);
     if (withClown) {
       seen += sight->isInSight ? 1 : 0;
       nearest = std::min(nearest, sight->distance);
@@ -100,8 +128,15 @@ void BM_ClownPursuitFrame(benchmark::State& state) {
     std::fprintf(stderr, "clown pursuit frame: %llu allocations in %lld frames\n",
                  static_cast<unsigned long long>(allocations), static_cast<long long>(frames));
 }
-// Arg 1: the clown pursuing; arg 0: the same frame after the clown is removed.
-BENCHMARK(BM_ClownPursuitFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// {clowns, extra static colliders}: the clown pursuing, the frame without it, then each count
+// on its own (the curves of cost per frame against clowns and against colliders).
+BENCHMARK(BM_ClownPursuitFrame)
+    ->ArgNames({"clowns", "statics"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->ArgsProduct({{2, 4, 8}, {0}})
+    ->ArgsProduct({{1}, {100, 400, 1600}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gh

@@ -94,6 +94,18 @@ class Busy : public Component {
   }
 };
 
+// Destroys every object of its list in its next Update once armed.
+class Reaper : public Component {
+ public:
+  std::vector<GameObject*> doomed;
+  bool armed = false;
+  void Update() override {
+    if (!armed) return;
+    for (GameObject* o : doomed) engine().Destroy(*o);
+    armed = false;
+  }
+};
+
 class NullLog final : public LogSink {
  public:
   void Write(LogLevel, std::string_view) override {}
@@ -104,6 +116,7 @@ ClassRegistry& RegisterBenchClasses(ClassRegistry& registry) {
   registry.Register<Decoy>("Decoy");
   registry.Register<Ticker>("Ticker");
   registry.Register<Busy>("Busy");
+  registry.Register<Reaper>("Reaper");
   return registry;
 }
 
@@ -233,6 +246,43 @@ void BM_EmptyFrame(benchmark::State& state) {
   for (auto _ : state) w.engine.Frame(kFrame);
 }
 BENCHMARK(BM_EmptyFrame);
+
+// ---------------------------------------------------------------------------------------------
+// Removing many objects: each iteration builds N ticking roots (untimed), then removes them
+// all. Arg 1: in creation order by a hook during one frame (game code destroying things);
+// arg 0: one by one outside a frame, newest first (as a scene switch and shutdown go).
+// The time should grow with N, not N squared.
+
+void BM_RemoveObjects(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  const bool inFrame = state.range(1) != 0;
+  World w;
+  Reaper& reaper = w.engine.CreateObject("Reaper").AddComponent<Reaper>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    reaper.doomed.clear();
+    for (int i = 0; i < n; ++i) {
+      reaper.doomed.push_back(&w.engine.CreateObject("Doomed"));
+      reaper.doomed.back()->AddComponent<Ticker>();
+    }
+    reaper.armed = false;
+    w.engine.Frame(kFrame);  // every Start has run
+    state.ResumeTiming();
+    if (inFrame) {
+      reaper.armed = true;
+      w.engine.Frame(kFrame);
+    } else {
+      for (auto it = reaper.doomed.rbegin(); it != reaper.doomed.rend(); ++it) w.engine.Destroy(**it);
+    }
+    state.PauseTiming();
+    if (w.engine.roots().size() != 1) state.SkipWithError("objects are left");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RemoveObjects)
+    ->ArgsProduct({{1000, 8000, 64000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // ---------------------------------------------------------------------------------------------
 // 4. Heap allocations in a steady frame with timed calls and sequences running

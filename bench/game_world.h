@@ -21,11 +21,17 @@ namespace gh::bench {
 class GameWorld {
  public:
   // `logSink` replaces the in-memory log (a bench whose frames write log lines can count them
-  // without keeping copies).
-  explicit GameWorld(LogSink* logSink = nullptr) {
-    RegisterGameClasses(registry);
+  // without keeping copies). `keptData` is a data folder to use and leave in place; by
+  // default a fresh one is made and removed.
+  explicit GameWorld(LogSink* logSink = nullptr, std::filesystem::path keptData = {}) {
+    hashScope = RegisterGameClasses(registry);
     char pattern[] = "/tmp/gh_bench_XXXXXX";
-    if (mkdtemp(pattern)) dataDir = pattern;
+    if (!keptData.empty()) {
+      dataDir = std::move(keptData);
+      keepData_ = true;
+    } else if (mkdtemp(pattern)) {
+      dataDir = pattern;
+    }
     EngineConfig config;
     config.contentDir = GH_CONTENT_DIR;
     config.store = store.get();
@@ -38,7 +44,7 @@ class GameWorld {
     services.reset();
     engine.reset();
     std::error_code ec;
-    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+    if (!dataDir.empty() && !keepData_) std::filesystem::remove_all(dataDir, ec);
   }
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -51,11 +57,15 @@ class GameWorld {
   }
 
   ClassRegistry registry;
+  HashScope hashScope;  // what a recording's state hash covers
   MemoryLog log;
   std::unique_ptr<KeyValueStore> store = MakeMemoryStore();
   std::filesystem::path dataDir;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<GameServices> services;
+
+ private:
+  bool keepData_ = false;
 };
 
 // The timed loop of a frame benchmark: one engine frame per iteration, and the heap
@@ -66,16 +76,23 @@ struct FrameRun {
   double perFrame() const { return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0; }
 };
 
-inline FrameRun RunFrames(benchmark::State& state, Engine& engine, float frame = 1.0f / 60) {
+// `after` runs after each frame, inside the timed loop.
+template <class After>
+FrameRun RunFrames(benchmark::State& state, Engine& engine, float frame, After&& after) {
   FrameRun run;
   const std::uint64_t before = Allocations();
   for (auto _ : state) {
     engine.Frame(frame);
+    after();
     ++run.frames;
   }
   run.allocations = Allocations() - before;
   state.counters["allocs_per_frame"] = run.perFrame();
   return run;
+}
+
+inline FrameRun RunFrames(benchmark::State& state, Engine& engine, float frame = 1.0f / 60) {
+  return RunFrames(state, engine, frame, [] {});
 }
 
 }  // namespace gh::bench

@@ -5,7 +5,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libfmt-dev
-  libbullet-dev librecast-dev libopenal-dev libimgui-dev
+  libbullet-dev librecast-dev libopenal-dev libimgui-dev libtinyxml2-dev
   libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri xvfb xauth
   libgtest-dev libbenchmark-dev
 )

@@ -41,7 +41,7 @@ class GameModesReset final : public EngineService {
 };
 }  // namespace
 
-void RegisterGameClasses(ClassRegistry& registry) {
+HashScope RegisterGameClasses(ClassRegistry& registry) {
   RegisterProbeComponents(registry);
   RegisterPhysicsComponents(registry);
   RegisterNavigationComponents(registry);
@@ -53,11 +53,15 @@ void RegisterGameClasses(ClassRegistry& registry) {
   RegisterDevtoolsComponents(registry);
   RegisterGameplayComponents(registry);
   RegisterClownComponents(registry);
+  const std::size_t kitFrom = registry.classes().size();
   RegisterKitComponents(registry);
+  HashScope scope{{"Player", "ClownEnemy"}, {}};
+  for (std::size_t i = kitFrom; i < registry.classes().size(); ++i) scope.classes.push_back(registry.classes()[i].get());
   RegisterMovementComponents(registry);
   RegisterMonetisationComponents(registry);
   RegisterFrontendComponents(registry);
   RegisterSharedComponents(registry);
+  return scope;
 }
 
 GameServices::GameServices(Engine& engine, const ServiceOptions& options)
@@ -75,6 +79,12 @@ GameServices::GameServices(Engine& engine, const ServiceOptions& options)
       devices_(std::make_unique<InputDevices>(LoadBindings(engine, options.dataDir))) {
   devices_->Attach(engine.input());
   engine.services().devices = devices_.get();
+  // Rendered sounds and built navigation meshes are kept in the data folder between runs.
+  if (!options.dataDir.empty()) {
+    const FileCache cache(options.dataDir / "cache");
+    audio_->SetCache(cache);
+    navigation_->SetCache(cache);
+  }
   modes_ = std::make_unique<GameModesReset>(engine);
   if (options.interface) {
     ui_ = std::make_unique<Interface>(engine);

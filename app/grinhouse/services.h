@@ -7,6 +7,7 @@
 #include <string>
 
 #include "src/platform/engine.h"
+#include "src/platform/replay.h"
 
 namespace gh {
 
@@ -22,8 +23,9 @@ class InputDevices;
 class Interface;
 class ImmediateInterface;
 
-// Every component class the game knows.
-void RegisterGameClasses(ClassRegistry& registry);
+// Every component class the game knows. Returns what a recording's state hash covers: the
+// player and the clown whole, and the components of the kit's classes wherever they are.
+HashScope RegisterGameClasses(ClassRegistry& registry);
 
 struct ServiceOptions {
   std::filesystem::path dataDir;

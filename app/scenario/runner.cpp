@@ -1,7 +1,8 @@
-// The scenario runner, in order: the recording log, failures and path targets; the Runner's run
-// loop and frame stepping; addresses and paths (find, resolve, read, write); values (evaluate,
-// describe, compare, expectations, stored values); commands (Execute, one case per command);
-// then DefaultUnsupported and RunScript.
+// The scenario runner, in order: the log record, failures and path targets; the Executor, which
+// runs one command on an engine, and the script Runner, which owns an engine and steps it;
+// addresses and paths (find, resolve, read, write); values (evaluate, describe, compare,
+// expectations, stored values); commands (Execute, one case per command); then
+// DefaultUnsupported, RunScript and the console's Session.
 
 #include "app/scenario/runner.h"
 
@@ -20,10 +21,52 @@ namespace gh::scenario {
 
 namespace {
 
+// The log lines the log expectations read. An expectation consumes the line it matched and
+// every line before it, so one emitted line never satisfies two expectations. A long console
+// session keeps the latest kKept lines at least.
+class LogRecord {
+ public:
+  void Add(std::string_view line) {
+    lines_.emplace_back(line);
+    if (bounded_ && lines_.size() >= 2 * kKept) {  // in a batch, so a line costs the same on average
+      const std::size_t drop = lines_.size() - kKept;
+      lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(drop));
+      cursor_ = cursor_ > drop ? cursor_ - drop : 0;
+    }
+  }
+  void Bound() { bounded_ = true; }
+  // Finds the first unconsumed line equal to (or containing) text and consumes up to it.
+  bool Consume(std::string_view text, bool contains) {
+    for (std::size_t i = cursor_; i < lines_.size(); ++i) {
+      if (contains ? lines_[i].find(text) != std::string::npos : lines_[i] == text) {
+        cursor_ = i + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+  bool Unconsumed(std::string_view text) const {
+    for (std::size_t i = cursor_; i < lines_.size(); ++i)
+      if (lines_[i] == text) return true;
+    return false;
+  }
+  // "LAST" last of N new lines, or no new lines.
+  std::string DescribeNew() const {
+    if (cursor_ >= lines_.size()) return "no new lines";
+    return "\"" + lines_.back() + "\" last of " + std::to_string(lines_.size() - cursor_) + " new lines";
+  }
+
+ private:
+  static constexpr std::size_t kKept = 4096;
+  std::vector<std::string> lines_;
+  std::size_t cursor_ = 0;
+  bool bounded_ = false;
+};
+
 // Log lines go out as they come and are kept for the log expectations.
 class RecordingLog final : public LogSink {
  public:
-  explicit RecordingLog(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+  RecordingLog(std::ostream& out, std::ostream& err, LogRecord& record) : out_(out), err_(err), record_(record) {}
   void Write(LogLevel level, std::string_view line) override {
     if (level == LogLevel::Info) {
       out_ << line << '\n';
@@ -31,21 +74,23 @@ class RecordingLog final : public LogSink {
       out_.flush();
       err_ << (level == LogLevel::Warning ? "Warning: " : "Error: ") << line << '\n';
     }
-    lines.emplace_back(line);
+    record_.Add(line);
   }
-  std::vector<std::string> lines;
 
  private:
   std::ostream& out_;
   std::ostream& err_;
+  LogRecord& record_;
 };
-
-// A bound on one command's frames: a day of play at 60 frames per second, and far past any test.
-constexpr std::uint64_t kMaxFrames = 100'000'000;
 
 // A failure of the running command, already worded.
 struct Failure {
   std::string message;
+};
+
+// A run ended from outside (SIGINT, SIGTERM) between two frames.
+struct Stopped {
+  int signal;
 };
 
 // Where a path leads: a stored value (address and type), a property, or a method.
@@ -57,12 +102,63 @@ struct Target {
   void* instance = nullptr;
 };
 
+// What commands run on. The script runner owns these and steps the engine; the console borrows
+// the game's and leaves the frames to the game's loop (step is empty).
+struct Setup {
+  Engine& engine;
+  ClassRegistry& registry;
+  KeyValueStore* store = nullptr;
+  Interface* ui = nullptr;  // the event system that click, choose and slide go through
+  LogRecord& log;
+  std::function<void()> step;
+  std::filesystem::path screenshotDir;  // relative screenshot names land here (empty: the current folder)
+  std::ostream* flushBeforeReport = nullptr;  // the log's stream, flushed so lines keep their order
+};
+
+// Runs one command at a time. "get" lines and nothing else go to the report stream.
+class Executor {
+ public:
+  explicit Executor(Setup setup) : s_(std::move(setup)), engine_(s_.engine) {}
+
+  // Throws Failure when the command fails, and whatever step throws.
+  void Execute(const Command& c, std::ostream& report);
+  float frameTime() const { return frameTime_; }
+
+ private:
+  void Advance(std::int64_t frames);
+  void Step() { s_.step(); }
+
+  GameObject* Find(const std::string& address) const;
+  GameObject& Need(const std::string& address) const;
+  Target Resolve(GameObject& object, const std::string& path, bool forWrite, bool wantMethod = false) const;
+  gh::Value Read(GameObject& object, const std::string& path) const;
+  void Write(GameObject& object, const std::string& path, const gh::Value& v) const;
+  gh::Value Evaluate(const scenario::Value& v) const;
+  bool Compare(const gh::Value& actual, Op op, const gh::Value& expected, double tolerance) const;
+  std::string Describe(const gh::Value& v) const;
+  [[noreturn]] void Fail(std::string message) const { throw Failure{std::move(message)}; }
+  void ExpectCompare(const Command& c, const std::string& what, const gh::Value& actual);
+  gh::Value StoredValue(const std::string& key) const;
+  Interface& Ui() const {
+    if (!s_.ui) Fail("needs the game's interface");
+    return *s_.ui;
+  }
+
+  Setup s_;
+  Engine& engine_;
+  float frameTime_ = kDefaultFrameTime;
+  std::unordered_map<std::string, gh::Value> vars_;
+};
+
+// A script's run: its own engine, stepped frame by frame.
 class Runner {
  public:
   Runner(const Script& script, const RunnerConfig& config)
-      : script_(script), config_(config), log_(*config.out, *config.err),
+      : script_(script), config_(config), log_(*config.out, *config.err, record_),
         engine_(*config.registry, {config.seed, config.contentDir, config.store, &log_}), ui_(engine_),
-        immediate_(engine_) {
+        immediate_(engine_),
+        exec_({engine_, *config.registry, config.store, &ui_, record_, [this] { Step(); }, config.screenshotDir,
+               config.out}) {
     if (config.attach) config.attach(engine_);
   }
   ~Runner() {
@@ -74,65 +170,59 @@ class Runner {
   int Run();
 
  private:
-  void Execute(const Command& c);
-  void Advance(std::int64_t frames);
   void Step();
-
-  GameObject* Find(const std::string& address) const;
-  GameObject& Need(const std::string& address) const;
-  Target Resolve(GameObject& object, const std::string& path, bool forWrite, bool wantMethod = false) const;
-  gh::Value Read(GameObject& object, const std::string& path) const;
-  void Write(GameObject& object, const std::string& path, const gh::Value& v) const;
-  gh::Value Evaluate(const scenario::Value& v) const;
-  bool Compare(const gh::Value& actual, Op op, const gh::Value& expected, double tolerance) const;
-  std::string Describe(const gh::Value& v) const;
+  void CheckStop() const {
+    if (config_.stop && *config_.stop) throw Stopped{static_cast<int>(*config_.stop)};
+  }
   std::string Where(const Command& c) const { return script_.file + ":" + std::to_string(c.line) + ": "; }
-  [[noreturn]] void Fail(std::string message) const { throw Failure{std::move(message)}; }
-  void ExpectCompare(const Command& c, const std::string& what, const gh::Value& actual);
-  gh::Value StoredValue(const std::string& key) const;
 
   const Script& script_;
   const RunnerConfig& config_;
+  LogRecord record_;
   RecordingLog log_;
   Engine engine_;
-  Interface ui_;  // the event system that click, choose and slide go through
+  Interface ui_;
   HeadlessImmediate immediate_;
-  float frameTime_ = 1.0f / 60.0f;
-  std::size_t logCursor_ = 0;
-  std::unordered_map<std::string, gh::Value> vars_;
+  Executor exec_;
 };
 
 int Runner::Run() {
   for (const Command& c : script_.commands) {
     try {
-      Execute(c);
+      CheckStop();
+      exec_.Execute(c, *config_.err);
     } catch (const Failure& f) {
       config_.out->flush();
       *config_.err << Where(c) << f.message << '\n';
       return 1;
+    } catch (const Stopped& stop) {
+      config_.out->flush();
+      *config_.err << Where(c) << "stopped by signal " << stop.signal << '\n';
+      return 128 + stop.signal;
     }
   }
   config_.out->flush();
   return 0;
 }
 
-void Runner::Advance(std::int64_t frames) {
-  for (std::int64_t i = 0; i < frames; ++i) Step();
+void Runner::Step() {
+  CheckStop();
+  engine_.Frame(exec_.frameTime());
+  if (config_.afterFrame) config_.afterFrame(engine_);
 }
 
-void Runner::Step() {
-  engine_.Frame(frameTime_);
-  if (config_.afterFrame) config_.afterFrame(engine_);
+void Executor::Advance(std::int64_t frames) {
+  for (std::int64_t i = 0; i < frames; ++i) Step();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Addresses and paths
 
-GameObject* Runner::Find(const std::string& address) const {
+GameObject* Executor::Find(const std::string& address) const {
   if (address.empty()) return nullptr;
   if (address[0] == '#') return engine_.FindWithTag(std::string_view(address).substr(1));
   if (address[0] == '*') {
-    const ClassInfo* cls = config_.registry->Find(std::string_view(address).substr(1));
+    const ClassInfo* cls = s_.registry.Find(std::string_view(address).substr(1));
     Component* c = cls ? engine_.FindComponent(*cls) : nullptr;
     return c ? &c->gameObject() : nullptr;
   }
@@ -140,13 +230,13 @@ GameObject* Runner::Find(const std::string& address) const {
   return engine_.Find(address);
 }
 
-GameObject& Runner::Need(const std::string& address) const {
+GameObject& Executor::Need(const std::string& address) const {
   GameObject* o = Find(address);
   if (!o) Fail("no object found at '" + address + "'");
   return *o;
 }
 
-Target Runner::Resolve(GameObject& object, const std::string& path, bool forWrite, bool wantMethod) const {
+Target Executor::Resolve(GameObject& object, const std::string& path, bool forWrite, bool wantMethod) const {
   auto segments = ParsePath(path);
   if (!segments || segments->size() < 2) Fail("'" + path + "' is not a COMPONENT.FIELD path");
   const std::string& className = (*segments)[0].name;
@@ -156,7 +246,7 @@ Target Runner::Resolve(GameObject& object, const std::string& path, bool forWrit
   const StructInfo* record = nullptr;
   void* instance = nullptr;
   Component* component = nullptr;
-  ClassRegistry& registry = *config_.registry;
+  ClassRegistry& registry = s_.registry;
   if (className == "Transform") {
     cls = &registry.transformClass();
     instance = &object.transform();
@@ -244,7 +334,7 @@ Target Runner::Resolve(GameObject& object, const std::string& path, bool forWrit
   Fail("'" + path + "' leads nowhere");
 }
 
-gh::Value Runner::Read(GameObject& object, const std::string& path) const {
+gh::Value Executor::Read(GameObject& object, const std::string& path) const {
   Target t = Resolve(object, path, false);
   if (t.property) return t.property->getter(t.instance);
   if (t.type->kind == TypeKind::List) return gh::Value(static_cast<std::int64_t>(t.type->size(t.address)));
@@ -252,7 +342,7 @@ gh::Value Runner::Read(GameObject& object, const std::string& path) const {
   return t.type->get(t.address);
 }
 
-void Runner::Write(GameObject& object, const std::string& path, const gh::Value& v) const {
+void Executor::Write(GameObject& object, const std::string& path, const gh::Value& v) const {
   Target t = Resolve(object, path, true);
   std::string err;
   if (t.property) {
@@ -268,7 +358,7 @@ void Runner::Write(GameObject& object, const std::string& path, const gh::Value&
 // ---------------------------------------------------------------------------------------------
 // Values
 
-gh::Value Runner::Evaluate(const scenario::Value& v) const {
+gh::Value Executor::Evaluate(const scenario::Value& v) const {
   switch (v.kind) {
     case scenario::Value::Kind::Number: {
       double n = v.number;
@@ -296,12 +386,12 @@ gh::Value Runner::Evaluate(const scenario::Value& v) const {
   return {};
 }
 
-std::string Runner::Describe(const gh::Value& v) const {
+std::string Executor::Describe(const gh::Value& v) const {
   if (auto* s = v.as<std::string>()) return "\"" + *s + "\"";
   return ToString(v);
 }
 
-bool Runner::Compare(const gh::Value& actual, Op op, const gh::Value& expected, double tolerance) const {
+bool Executor::Compare(const gh::Value& actual, Op op, const gh::Value& expected, double tolerance) const {
   using K = gh::Value::Kind;
   auto numeric = [](const gh::Value& v) { return v.isNumber() || v.kind() == K::Bool; };
   if (op == Op::Lt || op == Op::Le || op == Op::Gt || op == Op::Ge) {
@@ -342,7 +432,7 @@ bool Runner::Compare(const gh::Value& actual, Op op, const gh::Value& expected, 
   return !equal;  // Ne
 }
 
-void Runner::ExpectCompare(const Command& c, const std::string& what, const gh::Value& actual) {
+void Executor::ExpectCompare(const Command& c, const std::string& what, const gh::Value& actual) {
   gh::Value expected = Evaluate(c.values.at(0));
   if (!Compare(actual, c.op, expected, c.tolerance)) {
     std::string exp = what + " " + std::string(FormatOp(c.op)) + " " + Describe(expected);
@@ -351,8 +441,8 @@ void Runner::ExpectCompare(const Command& c, const std::string& what, const gh::
   }
 }
 
-gh::Value Runner::StoredValue(const std::string& key) const {
-  auto stored = config_.store->Find(key);
+gh::Value Executor::StoredValue(const std::string& key) const {
+  auto stored = s_.store->Find(key);
   if (!stored) return {};
   if (auto* i = std::get_if<std::int32_t>(&*stored)) return gh::Value(static_cast<std::int64_t>(*i));
   if (auto* f = std::get_if<float>(&*stored)) return gh::Value(*f);
@@ -362,28 +452,26 @@ gh::Value Runner::StoredValue(const std::string& key) const {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void Runner::Execute(const Command& c) {
+void Executor::Execute(const Command& c, std::ostream& report) {
   switch (c.cmd) {
     case Cmd::Seed: engine_.random().Seed(c.integer); break;
-    case Cmd::FrameTime:
-      if (!(c.number >= 1e-6 && c.number <= 10)) Fail("frametime takes 0.000001 to 10 seconds, got " + FormatFloat(c.number));
-      frameTime_ = static_cast<float>(c.number);
+    case Cmd::FrameTime: frameTime_ = static_cast<float>(c.number); break;
       break;
-    case Cmd::PrefsClear: config_.store->Clear(); break;
+    case Cmd::PrefsClear: s_.store->Clear(); break;
     case Cmd::PrefsSet: {
       gh::Value v = Evaluate(c.values.at(0));
       switch (c.prefsType) {
         case PrefsType::Int:
           if (v.kind() != gh::Value::Kind::Int) Fail("prefs set int needs a whole number, got " + Describe(v));
-          config_.store->SetInt(c.name, static_cast<std::int32_t>(*v.as<std::int64_t>()));
+          s_.store->SetInt(c.name, static_cast<std::int32_t>(*v.as<std::int64_t>()));
           break;
         case PrefsType::Float:
           if (!v.isNumber()) Fail("prefs set float needs a number, got " + Describe(v));
-          config_.store->SetFloat(c.name, static_cast<float>(v.number()));
+          s_.store->SetFloat(c.name, static_cast<float>(v.number()));
           break;
         case PrefsType::String:
           if (!v.as<std::string>()) Fail("prefs set string needs a string, got " + Describe(v));
-          config_.store->SetString(c.name, *v.as<std::string>());
+          s_.store->SetString(c.name, *v.as<std::string>());
           break;
       }
       break;
@@ -393,20 +481,11 @@ void Runner::Execute(const Command& c) {
       if (!err.empty()) Fail("cannot load scene " + c.name + ": " + err);
       break;
     }
-    case Cmd::Frames:
-      if (c.integer > kMaxFrames) Fail("frames takes at most " + std::to_string(kMaxFrames) + " frames");
-      Advance(static_cast<std::int64_t>(c.integer));
-      break;
-    case Cmd::Seconds: {
-      double n = std::round(c.number / frameTime_);
-      if (!(n <= static_cast<double>(kMaxFrames))) Fail("seconds asks for more than " + std::to_string(kMaxFrames) + " frames");
-      Advance(static_cast<std::int64_t>(n));
-      break;
-    }
+    // The parser has held these to kMaxFramesPerCommand frames.
+    case Cmd::Frames: Advance(static_cast<std::int64_t>(c.integer)); break;
+    case Cmd::Seconds: Advance(static_cast<std::int64_t>(SecondsToFrames(c.number, frameTime_))); break;
     case Cmd::Until: {
-      double frames = std::ceil(c.maxSeconds / frameTime_ - 1e-9);
-      if (!(frames <= static_cast<double>(kMaxFrames))) Fail("until waits for more than " + std::to_string(kMaxFrames) + " frames");
-      auto limit = static_cast<std::int64_t>(frames);
+      auto limit = static_cast<std::int64_t>(UntilFrames(c.maxSeconds, frameTime_));
       std::string last;
       for (std::int64_t frame = 0;; ++frame) {
         try {
@@ -424,10 +503,13 @@ void Runner::Execute(const Command& c) {
     }
     case Cmd::Set: Write(Need(c.object), c.path, Evaluate(c.values.at(0))); break;
     case Cmd::Let: vars_[c.name] = Read(Need(c.object), c.path); break;
-    case Cmd::Get:
-      config_.out->flush();
-      *config_.err << c.object << ' ' << c.path << " = " << Describe(Read(Need(c.object), c.path)) << '\n';
+    case Cmd::Get: {
+      // Read before anything is printed: a failed read prints its failure alone.
+      const std::string value = Describe(Read(Need(c.object), c.path));
+      if (s_.flushBeforeReport) s_.flushBeforeReport->flush();
+      report << c.object << ' ' << c.path << " = " << value << '\n';
       break;
+    }
     case Cmd::Call: {
       Target t = Resolve(Need(c.object), c.path, false, true);
       std::vector<gh::Value> args;
@@ -470,7 +552,7 @@ void Runner::Execute(const Command& c) {
       break;
     }
     case Cmd::Add: {
-      const ClassInfo* cls = config_.registry->Find(c.name);
+      const ClassInfo* cls = s_.registry.Find(c.name);
       if (!cls || !cls->create) Fail("no component class named '" + c.name + "' that can be added");
       Need(c.object).AddComponent(*cls);
       break;
@@ -523,21 +605,14 @@ void Runner::Execute(const Command& c) {
     }
     case Cmd::ExpectLog:
     case Cmd::ExpectLogContains: {
-      const auto& lines = log_.lines;
-      bool contains = c.cmd == Cmd::ExpectLogContains;
-      for (std::size_t i = logCursor_; i < lines.size(); ++i)
-        if (contains ? lines[i].find(c.text) != std::string::npos : lines[i] == c.text) {
-          logCursor_ = i + 1;
-          return;
-        }
-      std::string got = logCursor_ < lines.size() ? "\"" + lines.back() + "\" last of " +
-                                                        std::to_string(lines.size() - logCursor_) + " new lines"
-                                                  : "no new lines";
-      Fail(std::string("expected log ") + (contains ? "containing " : "") + "\"" + c.text + "\", got " + got);
+      const bool contains = c.cmd == Cmd::ExpectLogContains;
+      if (!s_.log.Consume(c.text, contains))
+        Fail(std::string("expected log ") + (contains ? "containing " : "") + "\"" + c.text + "\", got " +
+             s_.log.DescribeNew());
+      break;
     }
     case Cmd::ExpectNoLog:
-      for (std::size_t i = logCursor_; i < log_.lines.size(); ++i)
-        if (log_.lines[i] == c.text) Fail("expected no log \"" + c.text + "\", got it");
+      if (s_.log.Unconsumed(c.text)) Fail("expected no log \"" + c.text + "\", got it");
       break;
     case Cmd::ExpectValue: ExpectCompare(c, c.object + " " + c.path, Read(Need(c.object), c.path)); break;
     case Cmd::ExpectExists:
@@ -558,7 +633,7 @@ void Runner::Execute(const Command& c) {
       break;
     }
     case Cmd::ExpectCount: {
-      const ClassInfo* cls = config_.registry->Find(c.name);
+      const ClassInfo* cls = s_.registry.Find(c.name);
       if (!cls) Fail("no component class named '" + c.name + "'");
       std::vector<Component*> found;
       engine_.FindComponents(*cls, found);
@@ -577,23 +652,24 @@ void Runner::Execute(const Command& c) {
       break;
     }
     case Cmd::ExpectPrefsAbsent:
-      if (config_.store->HasKey(c.name)) Fail("expected prefs " + c.name + " absent, got " + Describe(StoredValue(c.name)));
+      if (s_.store->HasKey(c.name)) Fail("expected prefs " + c.name + " absent, got " + Describe(StoredValue(c.name)));
       break;
     case Cmd::Screenshot: {
       Renderer* r = engine_.services().renderer;
       if (!r) Fail("screenshot needs a window: run without --headless");
-      if (std::string err = r->CaptureScreenshot(c.text, 1); !err.empty()) Fail("screenshot: " + err);
+      const std::filesystem::path file = s_.screenshotDir.empty() ? std::filesystem::path(c.text) : s_.screenshotDir / c.text;
+      if (std::string err = r->CaptureScreenshot(file.string(), 1); !err.empty()) Fail("screenshot: " + err);
       break;
     }
     case Cmd::Click:
-      if (std::string err = ui_.Click(Need(c.object)); !err.empty()) Fail("cannot click " + c.object + ": " + err);
+      if (std::string err = Ui().Click(Need(c.object)); !err.empty()) Fail("cannot click " + c.object + ": " + err);
       break;
     case Cmd::Choose:
-      if (std::string err = ui_.Choose(Need(c.object), static_cast<int>(c.integer)); !err.empty())
+      if (std::string err = Ui().Choose(Need(c.object), static_cast<int>(c.integer)); !err.empty())
         Fail("cannot choose in " + c.object + ": " + err);
       break;
     case Cmd::Slide:
-      if (std::string err = ui_.Slide(Need(c.object), static_cast<float>(c.number)); !err.empty())
+      if (std::string err = Ui().Slide(Need(c.object), static_cast<float>(c.number)); !err.empty())
         Fail("cannot slide " + c.object + ": " + err);
       break;
     case Cmd::ExpectAlpha: {
@@ -630,6 +706,46 @@ int RunScript(const Script& script, const RunnerConfig& config) {
       }
   Runner runner(script, config);
   return runner.Run();
+}
+
+std::string_view Session::Refusal(Cmd cmd) {
+  switch (cmd) {
+    case Cmd::Frames:
+    case Cmd::Seconds:
+    case Cmd::Until:
+    case Cmd::FrameTime:
+      return "is for scripts: the console leaves the frames to the game, which goes on in real time";
+    default: return {};
+  }
+}
+
+struct Session::Parts {
+  Parts(Engine& engine, const Config& config)
+      : exec({engine, *config.registry, config.store, engine.services().ui, record, {}, config.screenshotDir, nullptr}) {
+    record.Bound();
+  }
+  LogRecord record;
+  Executor exec;
+};
+
+Session::Session(Engine& engine, const Config& config) : parts_(std::make_unique<Parts>(engine, config)) {}
+
+Session::~Session() = default;
+
+void Session::Record(std::string_view line) { parts_->record.Add(line); }
+
+bool Session::Execute(const Command& command, std::string_view where, std::ostream& report) {
+  const auto fail = [&](std::string_view message) {
+    report << where << ":" << command.line << ": " << message << '\n';
+    return false;
+  };
+  if (std::string_view why = Refusal(command.cmd); !why.empty()) return fail("'" + std::string(Usage(command.cmd)) + "' " + std::string(why));
+  try {
+    parts_->exec.Execute(command, report);
+  } catch (const Failure& f) {
+    return fail(f.message);
+  }
+  return true;
 }
 
 }  // namespace gh::scenario

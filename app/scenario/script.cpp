@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "src/common/format.h"
 #include "src/platform/input_bindings.h"
 
 // Parsing is one pass per line: the lexer cuts the line into words, then the command's own
@@ -92,8 +93,7 @@ bool IsNumberSyntax(std::string_view s, bool allowSign) {
 std::optional<double> ToNumber(std::string_view s) {
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
   double v = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc{} || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  if (!ParseDouble(s, v) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -125,9 +125,7 @@ std::optional<std::int32_t> ToInt32(std::string_view s) {
 }
 
 std::string FormatNumber(double v) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, v);  // shortest exact round trip
-  return std::string(buf, result.ptr);
+  return FormatShortest(v);  // shortest exact round trip
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -594,6 +592,22 @@ std::array<double, 3> Coordinates(Args& args, std::array<std::string_view, 3> na
   return xyz;
 }
 
+// Commands named by their first word alone.
+constexpr std::pair<std::string_view, Cmd> kSimple[] = {
+    {"seed", Cmd::Seed},          {"frametime", Cmd::FrameTime},   {"load", Cmd::Load},
+    {"frames", Cmd::Frames},      {"seconds", Cmd::Seconds},       {"until", Cmd::Until},
+    {"set", Cmd::Set},            {"let", Cmd::Let},               {"get", Cmd::Get},
+    {"call", Cmd::Call},          {"send", Cmd::Send},             {"broadcast", Cmd::Broadcast},
+    {"activate", Cmd::Activate},  {"deactivate", Cmd::Deactivate}, {"destroy", Cmd::Destroy},
+    {"spawn", Cmd::Spawn},        {"create", Cmd::Create},         {"add", Cmd::Add},
+    {"place", Cmd::Place},        {"press", Cmd::Press},           {"hold", Cmd::Hold},
+    {"release", Cmd::Release},    {"axis", Cmd::Axis},             {"tap", Cmd::Tap},
+    {"click", Cmd::Click},        {"choose", Cmd::Choose},         {"slide", Cmd::Slide},
+    {"screenshot", Cmd::Screenshot},
+};
+// Commands whose second word (or third, for teleport) says which one they are.
+constexpr std::string_view kCompound[] = {"teleport", "prefs", "key", "device", "expect"};
+
 // Which command the leading keywords name, and how many words they take.
 std::pair<Cmd, std::size_t> Identify(const std::vector<Word>& w) {
   const Word& head = w[0];
@@ -602,18 +616,6 @@ std::pair<Cmd, std::size_t> Identify(const std::vector<Word>& w) {
   const auto second = [&](std::string_view what) -> const Word& {
     if (w.size() < 2) Fail(std::string(word) + " needs " + std::string(what));
     return w[1];
-  };
-  static constexpr std::pair<std::string_view, Cmd> kSimple[] = {
-      {"seed", Cmd::Seed},          {"frametime", Cmd::FrameTime},   {"load", Cmd::Load},
-      {"frames", Cmd::Frames},      {"seconds", Cmd::Seconds},       {"until", Cmd::Until},
-      {"set", Cmd::Set},            {"let", Cmd::Let},               {"get", Cmd::Get},
-      {"call", Cmd::Call},          {"send", Cmd::Send},             {"broadcast", Cmd::Broadcast},
-      {"activate", Cmd::Activate},  {"deactivate", Cmd::Deactivate}, {"destroy", Cmd::Destroy},
-      {"spawn", Cmd::Spawn},        {"create", Cmd::Create},         {"add", Cmd::Add},
-      {"place", Cmd::Place},        {"press", Cmd::Press},           {"hold", Cmd::Hold},
-      {"release", Cmd::Release},    {"axis", Cmd::Axis},             {"tap", Cmd::Tap},
-      {"click", Cmd::Click},        {"choose", Cmd::Choose},         {"slide", Cmd::Slide},
-      {"screenshot", Cmd::Screenshot},
   };
   for (const auto& [text, cmd] : kSimple) {
     if (word == text) return {cmd, 1};
@@ -679,6 +681,10 @@ Command ParseCommand(const std::vector<Word>& words) {
       const Word& dt = a.Next("DT");
       c.number = NumberArg(dt, "frametime needs a number of seconds above 0");
       if (c.number <= 0) Fail("frametime needs a number of seconds above 0, got " + Shown(dt.raw));
+      if (c.number < kMinFrameTime || c.number > kMaxFrameTime) {
+        Fail("frametime takes " + FormatNumber(kMinFrameTime) + " to " + FormatNumber(kMaxFrameTime) +
+             " seconds, got " + Shown(dt.raw));
+      }
       break;
     }
     case Cmd::PrefsClear:
@@ -701,9 +707,14 @@ Command ParseCommand(const std::vector<Word>& words) {
     case Cmd::Load:
       c.name = AssetArg(a.Next("SCENE"), "load");
       break;
-    case Cmd::Frames:
-      c.integer = WholeArg(a.Next("N"), "frames needs a whole number of frames");
+    case Cmd::Frames: {
+      const Word& n = a.Next("N");
+      c.integer = WholeArg(n, "frames needs a whole number of frames");
+      if (c.integer > kMaxFramesPerCommand) {
+        Fail("frames takes at most " + std::to_string(kMaxFramesPerCommand) + " frames, got " + Shown(n.raw));
+      }
       break;
+    }
     case Cmd::Seconds:
       c.number = NonNegativeArg(a.Next("T"), "seconds needs a number of seconds (0 or more)");
       break;
@@ -1015,10 +1026,48 @@ std::optional<std::vector<PathSegment>> ParsePath(std::string_view path) {
   return steps;
 }
 
+double SecondsToFrames(double seconds, float frameTime) { return std::round(seconds / frameTime); }
+double UntilFrames(double maxSeconds, float frameTime) { return std::ceil(maxSeconds / frameTime - 1e-9); }
+
+std::vector<std::string_view> CommandWords() {
+  std::vector<std::string_view> words;
+  for (const auto& entry : kSimple) words.push_back(entry.first);
+  words.insert(words.end(), std::begin(kCompound), std::end(kCompound));
+  return words;
+}
+
+std::variant<std::monostate, Command, ParseError> LineParser::Parse(std::string_view line, int lineNumber) {
+  try {
+    const std::vector<Word> words = Lex(line);
+    if (words.empty()) return std::monostate{};
+    Command command = ParseCommand(words);
+    command.line = lineNumber;
+    for (const Value& v : command.values) {
+      if (v.kind == Value::Kind::Variable && !variables_.contains(v.text)) {
+        Fail("$" + v.text + " is used before any 'let " + v.text + "'");
+      }
+    }
+    // The frame limits are counted at the frame time the script has set by this line.
+    const auto bound = [&](double frames, const char* what, double seconds) {
+      if (frames <= static_cast<double>(kMaxFramesPerCommand)) return;
+      Fail(std::string(what) + " " + FormatNumber(seconds) + " s is " + FormatNumber(frames) +
+           " frames at a frame time of " + FormatFloat(frameTime_) + " s; one command advances at most " +
+           std::to_string(kMaxFramesPerCommand) + " frames");
+    };
+    if (command.cmd == Cmd::Seconds) bound(SecondsToFrames(command.number, frameTime_), "seconds", command.number);
+    if (command.cmd == Cmd::Until) bound(UntilFrames(command.maxSeconds, frameTime_), "until max", command.maxSeconds);
+    if (command.cmd == Cmd::FrameTime) frameTime_ = static_cast<float>(command.number);
+    if (command.cmd == Cmd::Let) variables_.insert(command.name);
+    return command;
+  } catch (const Failure& failure) {
+    return ParseError{file_ + ":" + std::to_string(lineNumber) + ": " + failure.message, lineNumber};
+  }
+}
+
 std::variant<Script, ParseError> ParseScript(std::string_view text, std::string_view fileName) {
   Script script;
   script.file = fileName;
-  std::unordered_set<std::string> variables;  // names given by a let so far
+  LineParser parser(fileName);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // UTF-8 byte order mark
   int lineNumber = 0;
   for (std::size_t begin = 0; begin < text.size();) {
@@ -1027,27 +1076,13 @@ std::variant<Script, ParseError> ParseScript(std::string_view text, std::string_
     std::string_view line = text.substr(begin, end - begin);
     begin = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto error = [&](const std::string& message) {
-      return ParseError{std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + message,
-                        lineNumber};
-    };
-    if (lineNumber == INT_MAX) return error("too many lines");
-    ++lineNumber;
-    try {
-      const std::vector<Word> words = Lex(line);
-      if (words.empty()) continue;
-      Command command = ParseCommand(words);
-      command.line = lineNumber;
-      for (const Value& v : command.values) {
-        if (v.kind == Value::Kind::Variable && !variables.contains(v.text)) {
-          Fail("$" + v.text + " is used before any 'let " + v.text + "'");
-        }
-      }
-      if (command.cmd == Cmd::Let) variables.insert(command.name);
-      script.commands.push_back(std::move(command));
-    } catch (const Failure& failure) {
-      return error(failure.message);
+    if (lineNumber == INT_MAX) {
+      return ParseError{std::string(fileName) + ":" + std::to_string(lineNumber) + ": too many lines", lineNumber};
     }
+    ++lineNumber;
+    auto parsed = parser.Parse(line, lineNumber);
+    if (auto* error = std::get_if<ParseError>(&parsed)) return std::move(*error);
+    if (auto* command = std::get_if<Command>(&parsed)) script.commands.push_back(std::move(*command));
   }
   return script;
 }

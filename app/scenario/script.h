@@ -10,10 +10,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
 namespace gh::scenario {
+
+// What a script may ask of the frame clock, checked when it is parsed so that a script over a
+// limit fails with status 2 before any frame runs: the frame time lies within [kMinFrameTime,
+// kMaxFrameTime] seconds, and no one command advances more than kMaxFramesPerCommand frames
+// (ten minutes of play at 60 frames per second; frames N, seconds T and until ... max T alike).
+inline constexpr float kDefaultFrameTime = 1.0f / 60.0f;
+inline constexpr double kMinFrameTime = 1e-6;
+inline constexpr double kMaxFrameTime = 10;
+inline constexpr std::uint64_t kMaxFramesPerCommand = 36'000;
+// The frames "seconds T" advances, and the frames "until ... max T" waits at most, at a frame time.
+double SecondsToFrames(double seconds, float frameTime);
+double UntilFrames(double maxSeconds, float frameTime);
 
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Approx };  // ==  !=  <  <=  >  >=  ~=
 
@@ -48,15 +61,16 @@ enum class PrefsType { Int, Float, String };
 // (without quotes): Name, A/B/C, #Tag or *Type. PATHs are accepted by ParsePath.
 enum class Cmd {
   Seed,               // integer = N (0 .. 2^64-1)
-  FrameTime,          // number = DT (> 0)
+  FrameTime,          // number = DT (kMinFrameTime .. kMaxFrameTime)
   PrefsClear,         // -
   PrefsSet,           // prefsType; name = KEY; values[0] = VALUE: Int -> a 32-bit whole Number,
                       //   Float -> a Number within float range, String -> String; any of them
                       //   may instead be a Variable or Read, checked when it runs
   Load,               // name = SCENE
-  Frames,             // integer = N
-  Seconds,            // number = T (>= 0)
-  Until,              // object, path, op, values[0], tolerance; maxSeconds = T (default 60)
+  Frames,             // integer = N (at most kMaxFramesPerCommand)
+  Seconds,            // number = T (>= 0, at most kMaxFramesPerCommand frames)
+  Until,              // object, path, op, values[0], tolerance; maxSeconds = T (default 60,
+                      //   at most kMaxFramesPerCommand frames)
   Set,                // object, path, values[0]
   Let,                // name = NAME (without '$'), object, path
   Get,                // object, path
@@ -72,7 +86,8 @@ enum class Cmd {
   Teleport,           // object, xyz, yaw (degrees) if given
   TeleportBy,         // object, xyz = offset
   Place,              // object, number = DIST (>= 0), angle = ANGLE (degrees), object2 = OBJ2
-  Press,              // name = button
+  Press,              // name = button: down for the next frame, then up; each press is a down
+                      //   edge of its own, also in the frame right after the last press
   Hold,               // name = button
   Release,            // name = button
   Axis,               // name = axis, number = VALUE
@@ -85,7 +100,9 @@ enum class Cmd {
   Click,              // object
   Choose,             // object, integer = INDEX (fits an int)
   Slide,              // object, number = VALUE
-  ExpectLog,          // text
+  ExpectLog,          // text: a line equal to it, after the lines earlier log expectations
+                      //   consumed; it and every line before it are consumed, so one line
+                      //   never satisfies two expectations
   ExpectLogContains,  // text
   ExpectNoLog,        // text
   ExpectValue,        // object, path, op, values[0], tolerance
@@ -100,8 +117,12 @@ enum class Cmd {
   ExpectPrefsAbsent,  // name = KEY
   ExpectAlpha,        // object, op, values[0] (Number, Variable or Read), tolerance
   ExpectText,         // object, text
-  Screenshot,         // text = FILE
+  Screenshot,         // text = FILE (a relative FILE is under the run's data folder)
 };
+inline constexpr int kCommandCount = static_cast<int>(Cmd::Screenshot) + 1;  // Screenshot is last
+
+// The first words of every command ("set", "prefs", "expect" ...), for completion.
+std::vector<std::string_view> CommandWords();
 
 // Comparisons (Until, ExpectValue, ExpectCount, ExpectTimescale, ExpectPrefs, ExpectAlpha):
 // <, <=, >, >= always take a Number, Variable or Read; so does ~=, which in Until and ExpectValue
@@ -140,8 +161,22 @@ struct ParseError {
   int line = 0;         // 0 when the file itself could not be read
 };
 
-// Stops at the first line that cannot be parsed. Also rejects a $NAME used before any
-// "let NAME": scripts run straight through, so that would fail on every run.
+// Parses line by line and keeps what earlier lines said: the names given by let (a $NAME used
+// before any "let NAME" is refused, as it would fail on every run) and the frame time that the
+// frame limits are measured in. Scripts and the developer console share it.
+class LineParser {
+ public:
+  explicit LineParser(std::string_view fileName) : file_(fileName) {}
+  // A command, nothing (a blank or comment line), or "FILE:LINE: what is wrong".
+  std::variant<std::monostate, Command, ParseError> Parse(std::string_view line, int lineNumber);
+
+ private:
+  std::string file_;
+  std::unordered_set<std::string> variables_;
+  float frameTime_ = kDefaultFrameTime;
+};
+
+// Stops at the first line that cannot be parsed.
 std::variant<Script, ParseError> ParseScript(std::string_view text, std::string_view fileName);
 // The file's path as given is the FILE of messages; an unreadable file is "FILE:0: ...".
 std::variant<Script, ParseError> LoadScript(const std::filesystem::path& file);

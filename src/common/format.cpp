@@ -50,6 +50,21 @@ void AppendFloat(std::string& s, double v) {
 
 }  // namespace
 
+bool ParseDouble(std::string_view text, double& out) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end) return false;
+  out = v;
+  return true;
+}
+
+std::string FormatShortest(double v) {
+  char buf[kFloatChars];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, result.ptr);
+}
+
 std::string FormatFloat(double v) {
   char buf[kFloatChars];
   return std::string(buf, WriteFloat(v, buf));  // fits the small-string buffer: no heap
@@ -84,5 +99,16 @@ std::string FormatColor(Color c) {
   s += ')';
   return s;
 }
+
+std::string CutForLog(std::string_view text) {
+  if (text.size() <= kLongestQuote) return std::string(text);
+  std::size_t n = kLongestQuote;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // not inside a character
+  std::string out(text.substr(0, n));
+  out += "...";
+  return out;
+}
+
+std::string QuoteForLog(std::string_view text) { return "'" + CutForLog(text) + "'"; }
 
 }  // namespace gh

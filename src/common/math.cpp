@@ -103,8 +103,6 @@ Vector3 Vector3::normalized() const {
   return m > 1e-5f ? *this / m : zero();
 }
 
-bool Vector3::isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
-
 float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
 
 Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, mathf::Clamp01(t)); }
@@ -329,18 +327,6 @@ Quaternion Quaternion::normalized() const {
   const float n = std::sqrt(Dot(*this, *this));
   if (n < 1e-12f) return identity();
   return {x / n, y / n, z / n, w / n};
-}
-
-Quaternion operator*(Quaternion a, Quaternion b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vector3 operator*(Quaternion q, Vector3 v) {
-  // v' = v + 2w (u x v) + 2 u x (u x v), the expanded form of q v q^-1 for a unit q.
-  const Vector3 u(q.x, q.y, q.z);
-  const Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * q.w + Vector3::Cross(u, t);
 }
 
 // ---- Color ----

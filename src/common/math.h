@@ -3,6 +3,7 @@
 // left-handed, Y up, forward +Z, right +X; Euler angles in degrees applied Z, then X, then Y;
 // angles read back in [0, 360); Lerp and Slerp clamp their fraction to [0, 1].
 
+#include <cmath>
 #include <cstdint>
 
 namespace gh {
@@ -64,7 +65,7 @@ struct Vector3 {
   float magnitude() const;
   constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
   Vector3 normalized() const;  // zero for vectors shorter than 1e-5
-  bool isFinite() const;
+  bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
   constexpr Vector3 operator-() const { return {-x, -y, -z}; }
   Vector3& operator+=(Vector3 b) { x += b.x; y += b.y; z += b.z; return *this; }
@@ -114,8 +115,17 @@ struct Quaternion {
   Vector3 eulerAngles() const;  // each component in [0, 360)
   Quaternion normalized() const;
 
-  friend Quaternion operator*(Quaternion a, Quaternion b);  // apply b, then a
-  friend Vector3 operator*(Quaternion q, Vector3 v);
+  // Inline: transforms compose and apply these on every pose read.
+  friend Quaternion operator*(Quaternion a, Quaternion b) {  // apply b, then a
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  friend Vector3 operator*(Quaternion q, Vector3 v) {
+    // v' = v + 2w (u x v) + 2 u x (u x v), the expanded form of q v q^-1 for a unit q.
+    const Vector3 u(q.x, q.y, q.z);
+    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * q.w + Vector3::Cross(u, t);
+  }
   friend constexpr bool operator==(Quaternion a, Quaternion b) = default;
 };
 

@@ -31,6 +31,8 @@ class Random {
   static float UnitFromBits(std::uint32_t bits);
   Vector3 InsideUnitSphere();
   Vector2 InsideUnitCircle();
+  // One number for the generator's state: two runs that drew alike agree on it.
+  std::uint64_t Fingerprint() const { return state_[0] ^ (state_[1] * 0x9E3779B97F4A7C15ull); }
   Vector3 OnUnitSphere();
 
  private:

@@ -44,23 +44,26 @@ NOLTGameplaySettings Read(Engine& engine) {
   bool found = false;
   std::string error;
   if (!LoadSettingsAsset(engine.contentDir(), NOLTGameplaySettings::kAssetName, s, &found, &error)) {
-    engine.LogError("Gameplay settings: " + error + "; the defaults are used");
+    engine.LogError(error);
     return {};
   }
   const NOLTGameplaySettings defaults;
   if (s.TotalLevels < 1 || s.TotalLevels > NOLTGameplaySettings::kMaxLevels) {
-    engine.LogError("Gameplay settings: TotalLevels " + std::to_string(s.TotalLevels) + " is outside 1 to " +
-                    std::to_string(NOLTGameplaySettings::kMaxLevels) + "; " + std::to_string(defaults.TotalLevels) +
-                    " is used");
+    engine.LogError(SettingsFieldError(engine.contentDir(), NOLTGameplaySettings::kAssetName, "TotalLevels",
+                                       std::to_string(s.TotalLevels) + " is outside 1 to " +
+                                           std::to_string(NOLTGameplaySettings::kMaxLevels),
+                                       std::to_string(defaults.TotalLevels)));
     s.TotalLevels = defaults.TotalLevels;
   }
   if (s.ButtonsTypeInLevelSelectionIndex < 0) {
-    engine.LogError("Gameplay settings: ButtonsTypeInLevelSelectionIndex " +
-                    std::to_string(s.ButtonsTypeInLevelSelectionIndex) + " is negative; 0 is used");
+    engine.LogError(SettingsFieldError(engine.contentDir(), NOLTGameplaySettings::kAssetName,
+                                       "ButtonsTypeInLevelSelectionIndex",
+                                       std::to_string(s.ButtonsTypeInLevelSelectionIndex) + " is negative", "0"));
     s.ButtonsTypeInLevelSelectionIndex = 0;
   }
   if (s.MAIN_MENU_NAME.empty()) {
-    engine.LogError("Gameplay settings: MAIN_MENU_NAME is empty; \"" + defaults.MAIN_MENU_NAME + "\" is used");
+    engine.LogError(SettingsFieldError(engine.contentDir(), NOLTGameplaySettings::kAssetName, "MAIN_MENU_NAME", "empty",
+                                       "\"" + defaults.MAIN_MENU_NAME + "\""));
     s.MAIN_MENU_NAME = defaults.MAIN_MENU_NAME;
   }
   return s;

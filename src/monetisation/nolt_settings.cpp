@@ -64,16 +64,7 @@ CachedSettingsAsset<NOLTSettings>& Instance() {
 constexpr std::string_view kUnset = "\x01unset";
 
 void Say(Engine& engine, std::string_view field, std::string_view problem, std::string_view used) {
-  std::string line = "Settings asset \"";
-  line += NOLTSettings::kAssetName;
-  line += "\": ";
-  line += field;
-  line += ' ';
-  line += problem;
-  line += "; ";
-  line += used;
-  line += " is used";
-  engine.LogError(line);
+  engine.LogError(SettingsFieldError(engine.contentDir(), NOLTSettings::kAssetName, field, problem, used));
 }
 
 NOLTSettings Read(Engine& engine) {
@@ -88,8 +79,7 @@ NOLTSettings Read(Engine& engine) {
   bool found = false;
   std::string error;
   if (!LoadSettingsAsset(engine.contentDir(), NOLTSettings::kAssetName, s, &found, &error)) {
-    engine.LogError("Settings asset \"" + std::string(NOLTSettings::kAssetName) + "\": " + error +
-                    "; the defaults are used");
+    engine.LogError(error);
     return defaults;
   }
   if (!found) return defaults;
@@ -112,7 +102,7 @@ NOLTSettings Read(Engine& engine) {
   char* end = nullptr;
   std::strtof(s.BUNDLE_VERSION.c_str(), &end);
   if (s.BUNDLE_VERSION.empty() || end == s.BUNDLE_VERSION.c_str()) {
-    Say(engine, "BUNDLE_VERSION", "\"" + s.BUNDLE_VERSION + "\" is not a version number",
+    Say(engine, "BUNDLE_VERSION", "\"" + CutForLog(s.BUNDLE_VERSION) + "\" is not a version number",
         "\"" + defaults.BUNDLE_VERSION + "\"");
     s.BUNDLE_VERSION = defaults.BUNDLE_VERSION;
   }

@@ -101,11 +101,17 @@ void RatingSystem::Reflect(ClassBuilder<RatingSystem>& c) {
       .method<&R::ResetEventWithEventName>("ResetEventWithEventName");
 }
 
-std::string RatingSystem::Now() {
+std::string RatingSystem::Now(const Engine& engine) {
   if (!NowOverride.empty()) return NowOverride;
-  const std::time_t t = std::time(nullptr);
   std::tm local{};
-  localtime_r(&t, &local);
+  if (const Time& time = engine.time(); time.localClockAtStart != 0) {
+    // Local seconds formatted as if universal: the zone's offset is in them already.
+    const std::time_t t = static_cast<std::time_t>(time.localClockAtStart + static_cast<std::int64_t>(time.unscaledTime));
+    gmtime_r(&t, &local);
+  } else {
+    const std::time_t t = std::time(nullptr);
+    localtime_r(&t, &local);
+  }
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;
@@ -181,7 +187,7 @@ void RatingSystem::Start() {
   Engine& e = engine();
   if (!e.hasStore()) return;
   KeyValueStore& store = e.store();
-  const std::string now = Now();
+  const std::string now = Now(e);
   std::string problem;
   const std::string last = prefs::LastLaunchTime.ReadChecked(store, &problem);
   const std::string start = prefs::DayBasedRatingTimeStart.ReadChecked(store, &problem);
@@ -275,7 +281,7 @@ void RatingSystem::ResetEventWithEventName(std::string eventName) {
 }
 
 void RatingSystem::ResetDayBasedRatingTimeStart(Engine& engine) {
-  if (engine.hasStore()) prefs::DayBasedRatingTimeStart.Write(engine.store(), Now());
+  if (engine.hasStore()) prefs::DayBasedRatingTimeStart.Write(engine.store(), Now(engine));
 }
 
 void RatingSystem::ResetLaunchCount(Engine& engine) {

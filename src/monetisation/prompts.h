@@ -91,10 +91,11 @@ class RatingSystem : public Component {
   static void StopLaunchCountRemindMeLatter(Engine& engine);
   static void StopLaunchCountRemindMeLatterAndReset(Engine& engine);
 
-  // The local date and time as stored (NowOverride instead, when set: for tests and scripts),
-  // and the hours from a stored text to another.
+  // The local date and time as stored (NowOverride instead, when set: for tests and scripts):
+  // the run's starting clock plus its real time, when the run has one; and the hours from a
+  // stored text to another.
   static std::string NowOverride;
-  static std::string Now();
+  static std::string Now(const Engine& engine);
   static double HoursBetween(std::string_view from, std::string_view to);
 
   static void Reflect(ClassBuilder<RatingSystem>& c);

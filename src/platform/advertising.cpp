@@ -201,9 +201,10 @@ Advertising::Advertising(Engine& engine) : engine_(engine) {
   std::string error;
   const std::string file = (engine.contentDir() / "resources" / "AdNetworks.json").string();
   std::vector<std::string> errors;
-  if (!LoadSettingsAsset(engine.contentDir(), "AdNetworks", settings, &found, &error)) errors.push_back(error);
-  else errors = CheckAdNetworks(settings, file);
-  if (!errors.empty() || !found) {
+  if (!LoadSettingsAsset(engine.contentDir(), "AdNetworks", settings, &found, &error)) {
+    engine.LogError(error);  // says that the defaults, the built-in table, are used
+    settings = DefaultAdNetworks();
+  } else if (errors = CheckAdNetworks(settings, file); !errors.empty() || !found) {
     for (const std::string& e : errors) engine.LogError(e);
     if (!errors.empty()) engine.LogError(file + ": ad networks not used; the built-in table is");
     settings = DefaultAdNetworks();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
+
+#include "src/common/format.h"
+#include "src/platform/json_file.h"
 
 namespace gh {
 
@@ -37,7 +39,7 @@ bool Fail(std::string* error, const Where& where, std::string_view what) {
 bool OnlyKeys(const json& j, std::initializer_list<std::string_view> allowed, const Where& where, std::string* error) {
   for (auto it = j.begin(); it != j.end(); ++it)
     if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-      return Fail(error, where, "unknown key '" + it.key() + "'");
+      return Fail(error, where, "unknown key " + QuoteForLog(it.key()));
   return true;
 }
 
@@ -66,10 +68,10 @@ bool ReadName(const json& j, const char* key, std::string& out, const Where& whe
 }
 
 bool ParseJson(std::string_view text, const Where& where, json& out, std::string* error) {
-  try {
-    out = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {  // parse errors, and numbers out of range
-    return Fail(error, where, std::string("not valid JSON: ") + e.what());
+  std::string why;
+  if (!ParseJsonFile(text, where.file, out, &why)) {
+    if (error) *error = why;
+    return false;
   }
   if (!out.is_object()) return Fail(error, where, "the file must hold a JSON object");
   return true;
@@ -83,14 +85,14 @@ bool ParseCurve(const json& j, const Where& where, float length, ClipCurve& out,
   if (!j.contains("path") || !j["path"].is_string()) return Fail(error, where, "needs a \"path\" string (\"\" for the object itself)");
   out.path = j["path"].get<std::string>();
   if (!out.path.empty() && (out.path.front() == '/' || out.path.back() == '/' || out.path.find("//") != std::string::npos))
-    return Fail(error, where, "the path '" + out.path + "' has an empty part");
+    return Fail(error, where, "the path " + QuoteForLog(out.path) + " has an empty part");
   if (!j.contains("property") || !j["property"].is_string())
     return Fail(error, where, "needs a \"property\": \"position\", \"rotation\" or \"scale\"");
   const std::string& property = j["property"].get_ref<const std::string&>();
   if (property == "position") out.property = ClipProperty::Position;
   else if (property == "rotation") out.property = ClipProperty::Rotation;
   else if (property == "scale") out.property = ClipProperty::Scale;
-  else return Fail(error, where, "unknown property '" + property + "' (position, rotation or scale)");
+  else return Fail(error, where, "unknown property " + QuoteForLog(property) + " (position, rotation or scale)");
   if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
     return Fail(error, where, "needs a non-empty \"keys\" array");
   for (std::size_t i = 0; i < j["keys"].size(); ++i) {
@@ -213,15 +215,15 @@ bool ParseTransition(const json& j, const Where& where, bool anyState, const Sta
       if (!ReadName(c, "parameter", param, at, error) || !ReadName(c, "mode", mode, at, error)) return false;
       TransitionCondition cond;
       cond.parameter = machine.FindParameter(param);
-      if (cond.parameter < 0) return Fail(error, at, "unknown parameter '" + param + "'");
+      if (cond.parameter < 0) return Fail(error, at, "unknown parameter " + QuoteForLog(param));
       ParameterType type = machine.parameters[static_cast<std::size_t>(cond.parameter)].type;
       const ModeName* found = nullptr;
       for (const ModeName& m : kModes)
         if (mode == m.name) found = &m;
-      if (!found) return Fail(error, at, "unknown mode '" + mode + "' (If, IfNot, Greater, Less, Equals, NotEqual)");
+      if (!found) return Fail(error, at, "unknown mode " + QuoteForLog(mode) + " (If, IfNot, Greater, Less, Equals, NotEqual)");
       cond.mode = found->mode;
       if (!ModeFits(cond.mode, type))
-        return Fail(error, at, "mode " + mode + " does not apply to the " + TypeName(type) + " parameter '" + param + "'");
+        return Fail(error, at, "mode " + CutForLog(mode) + " does not apply to the " + TypeName(type) + " parameter " + QuoteForLog(param));
       bool numeric = type == ParameterType::Float || type == ParameterType::Int;
       bool needsThreshold = numeric;
       if (needsThreshold && !c.contains("threshold")) return Fail(error, at, "needs a \"threshold\"");
@@ -254,14 +256,14 @@ bool ParseBehaviour(const json& j, const Where& where, const StateBehaviourRegis
   std::string type;
   if (!ReadName(j, "type", type, where, error)) return false;
   out.type = registry.Find(type);
-  if (!out.type) return Fail(error, where, "no state behaviour class named '" + type + "' is registered");
+  if (!out.type) return Fail(error, where, "no state behaviour class named " + QuoteForLog(type) + " is registered");
   if (!j.contains("fields")) return true;
   const json& fields = j["fields"];
   if (!fields.is_object()) return Fail(error, where, "\"fields\" must be a JSON object");
   // A throw-away instance proves every value fits its field before any animator uses it.
   std::unique_ptr<StateBehaviour> probe = out.type->create();
   for (auto it = fields.begin(); it != fields.end(); ++it) {
-    Where at = where.In("field '" + it.key() + "'");
+    Where at = where.In("field " + QuoteForLog(it.key()));
     const FieldInfo* f = out.type->fields ? out.type->fields->FindField(it.key()) : nullptr;
     if (!f || !f->address) return Fail(error, at, type + " has no such field");
     Value v;
@@ -300,7 +302,7 @@ std::shared_ptr<const AnimationClip> ParseClip(std::string_view text, std::strin
   auto clip = std::make_shared<AnimationClip>();
   clip->name = std::string(name);
   if (j.contains("name") && (!j["name"].is_string() || j["name"].get<std::string>() != name)) {
-    Fail(error, where, "\"name\" must match the file name '" + std::string(name) + "'");
+    Fail(error, where, "\"name\" must match the file name " + QuoteForLog(std::string(name)));
     return nullptr;
   }
   if (!j.contains("length")) {
@@ -377,7 +379,7 @@ std::shared_ptr<const StateMachineAsset> ParseStateMachine(std::string_view text
   if (!ParseJson(text, where, j, error)) return nullptr;
   if (!OnlyKeys(j, {"name", "parameters", "defaultState", "states", "anyState"}, where, error)) return nullptr;
   if (j.contains("name") && (!j["name"].is_string() || j["name"].get<std::string>() != name)) {
-    Fail(error, where, "\"name\" must match the file name '" + std::string(name) + "'");
+    Fail(error, where, "\"name\" must match the file name " + QuoteForLog(std::string(name)));
     return nullptr;
   }
   auto m = std::make_shared<StateMachineAsset>();
@@ -393,7 +395,7 @@ std::shared_ptr<const StateMachineAsset> ParseStateMachine(std::string_view text
       Where at = where.In("parameter " + Ordinal(i));
       if (!ParseParameter(j["parameters"][i], at, p, error)) return nullptr;
       if (m->FindParameter(p.name) >= 0) {
-        Fail(error, at, "the parameter name '" + p.name + "' is used twice");
+        Fail(error, at, "the parameter name " + QuoteForLog(p.name) + " is used twice");
         return nullptr;
       }
       m->parameters.push_back(std::move(p));
@@ -416,7 +418,7 @@ std::shared_ptr<const StateMachineAsset> ParseStateMachine(std::string_view text
     std::string stateName;
     if (!ReadName(states[i], "name", stateName, at, error)) return nullptr;
     if (m->FindState(stateName) >= 0) {
-      Fail(error, at, "the state name '" + stateName + "' is used twice");
+      Fail(error, at, "the state name " + QuoteForLog(stateName) + " is used twice");
       return nullptr;
     }
     m->states[i].name = stateName;
@@ -426,7 +428,7 @@ std::shared_ptr<const StateMachineAsset> ParseStateMachine(std::string_view text
   for (std::size_t i = 0; i < states.size(); ++i) {
     const json& s = states[i];
     MachineState& state = m->states[i];
-    Where at = where.In("state '" + state.name + "'");
+    Where at = where.In("state " + QuoteForLog(state.name));
     if (!OnlyKeys(s, {"name", "clip", "speed", "behaviours", "transitions"}, at, error)) return nullptr;
     if (s.contains("clip")) {
       std::string clipName;
@@ -434,7 +436,7 @@ std::shared_ptr<const StateMachineAsset> ParseStateMachine(std::string_view text
       std::string clipError;
       state.clip = clips(clipName, &clipError);
       if (!state.clip) {
-        Fail(error, at, "clip '" + clipName + "' cannot be used: " + clipError);
+        Fail(error, at, "clip " + QuoteForLog(clipName) + " cannot be used: " + clipError);
         return nullptr;
       }
     }
@@ -479,7 +481,7 @@ std::shared_ptr<const StateMachineAsset> ParseStateMachine(std::string_view text
   for (PendingTarget& p : pending) {
     p.transition->target = m->FindState(p.target);
     if (p.transition->target < 0) {
-      Fail(error, p.where, "unknown state '" + p.target + "'");
+      Fail(error, p.where, "unknown state " + QuoteForLog(p.target));
       return nullptr;
     }
   }
@@ -489,7 +491,7 @@ std::shared_ptr<const StateMachineAsset> ParseStateMachine(std::string_view text
     if (!ReadName(j, "defaultState", def, where, error)) return nullptr;
     m->defaultState = m->FindState(def);
     if (m->defaultState < 0) {
-      Fail(error, where, "\"defaultState\" names no state: '" + def + "'");
+      Fail(error, where, "\"defaultState\" names no state: " + QuoteForLog(def));
       return nullptr;
     }
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "src/common/format.h"
 #include "src/platform/engine.h"
 #include "src/platform/scene.h"
 
@@ -93,17 +94,18 @@ Application::Application(Engine& engine, std::filesystem::path dataDir, LinkLaun
   std::string error;
   ApplicationSettings loaded;
   if (!LoadSettingsAsset(engine.contentDir(), "Application", loaded, &found, &error)) {
-    engine.LogError(error + " (application settings: the defaults are used)");
+    engine.LogError(error);
   } else {
-    const std::string file = (engine.contentDir() / "resources" / "Application.json").string();
     if (loaded.productName.empty()) {
-      engine.LogError(file + ": productName: empty; \"" + settings_.productName + "\" is used");
+      engine.LogError(SettingsFieldError(engine.contentDir(), "Application", "productName", "empty",
+                                         "\"" + settings_.productName + "\""));
       loaded.productName = settings_.productName;
     }
     if (!ValidIdentifier(loaded.identifier)) {
-      engine.LogError(file + ": identifier: \"" + EscapeForLog(loaded.identifier) +
-                      "\" is not a dotted name of letters, digits, '_' and '-'; \"" + settings_.identifier +
-                      "\" is used");
+      engine.LogError(SettingsFieldError(engine.contentDir(), "Application", "identifier",
+                                         "\"" + EscapeForLog(CutForLog(loaded.identifier)) +
+                                             "\" is not a dotted name of letters, digits, '_' and '-'",
+                                         "\"" + settings_.identifier + "\""));
       loaded.identifier = settings_.identifier;
     }
     settings_ = std::move(loaded);

@@ -92,7 +92,7 @@ const AudioClip* Audio::Clip(std::string_view name) {
   auto clip = std::make_unique<AudioClip>();
   bool found = false;
   std::string error;
-  if (LoadAudioClip(engine_.contentDir(), name, *clip, &found, &error)) {
+  if (LoadAudioClip(engine_.contentDir(), name, *clip, &found, &error, &cache_)) {
     backend_->Prepare(*clip);
   } else {
     if (!found)

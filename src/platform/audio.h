@@ -23,6 +23,7 @@
 
 #include "src/platform/audio_clip.h"
 #include "src/platform/engine.h"
+#include "src/platform/file_cache.h"
 #include "src/platform/sound_starts.h"
 
 namespace gh {
@@ -109,6 +110,8 @@ class Audio final : public EngineService {
   float ClipLength(std::string_view name);  // seconds; 0 when missing
   // Loads every clip in content/audio/ (so no frame renders one later); returns how many loaded.
   int Preload();
+  // Where rendered sound recipes are kept between runs (none by default).
+  void SetCache(FileCache cache) { cache_ = std::move(cache); }
 
   // The global listener volume, 0..1 (scales every sound).
   float listenerVolume() const { return listenerVolume_; }
@@ -142,6 +145,7 @@ class Audio final : public EngineService {
   void NoteStart(const AudioSource& source, const AudioClip& clip);
 
   Engine& engine_;
+  FileCache cache_;
   std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;  // null: missing or bad
   std::unique_ptr<AudioBackend> backend_;  // after clips_: goes first
   std::vector<AudioSource*> sources_;      // enabled sources, in the order they were enabled

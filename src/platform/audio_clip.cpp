@@ -1,5 +1,7 @@
 #include "src/platform/audio_clip.h"
 
+#include "src/platform/file_cache.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -118,8 +120,49 @@ std::vector<std::uint8_t> EncodeWav(const AudioClip& clip) {
   return out;
 }
 
+namespace {
+
+// A rendered recipe as kept in the cache: length, rate, channels, sample count, samples.
+std::vector<std::uint8_t> EncodeRendered(const AudioClip& clip) {
+  std::vector<std::uint8_t> bytes;
+  const std::int32_t format[2] = {clip.sampleRate, clip.channels};
+  const std::uint64_t count = clip.samples.size();
+  PutBytes(bytes, &clip.length, 1);
+  PutBytes(bytes, format, 2);
+  PutBytes(bytes, &count, 1);
+  PutBytes(bytes, clip.samples.data(), clip.samples.size());
+  return bytes;
+}
+
+bool DecodeRendered(std::span<const std::uint8_t> in, AudioClip& out) {
+  float length = 0;
+  std::int32_t format[2] = {0, 0};
+  std::uint64_t count = 0;
+  if (!TakeBytes(in, &length, 1) || !TakeBytes(in, format, 2) || !TakeBytes(in, &count, 1)) return false;
+  if (count * sizeof(std::int16_t) != in.size() || (format[1] != 1 && format[1] != 2) || format[0] <= 0) return false;
+  out.length = length;
+  out.sampleRate = format[0];
+  out.channels = format[1];
+  out.samples.resize(count);
+  return TakeBytes(in, out.samples.data(), out.samples.size());
+}
+
+bool LoadRecipe(std::string_view text, const std::string& shown, AudioClip& out, std::string* error,
+                const FileCache* cache) {
+  if (!cache || !cache->enabled()) return RenderSoundRecipe(text, shown, out, error);
+  const std::string version = "sound recipe " + std::to_string(kSoundRecipeVersion);
+  const std::uint64_t key = ContentHash(text, ContentHash(version));
+  std::vector<std::uint8_t> kept;
+  if (cache->Read("sound", key, kept) && DecodeRendered(kept, out)) return true;
+  if (!RenderSoundRecipe(text, shown, out, error)) return false;
+  cache->Write("sound", key, EncodeRendered(out));
+  return true;
+}
+
+}  // namespace
+
 bool LoadAudioClip(const std::filesystem::path& contentDir, std::string_view name, AudioClip& out, bool* found,
-                   std::string* error) {
+                   std::string* error, const FileCache* cache) {
   *found = false;
   // Names stay inside content/audio/.
   if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos ||
@@ -142,7 +185,7 @@ bool LoadAudioClip(const std::filesystem::path& contentDir, std::string_view nam
     out.name = std::string(name);
     if (ext[1] == 'w') return ParseWav(bytes, shown, out, error);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return RenderSoundRecipe(text, shown, out, error);
+    return LoadRecipe(text, shown, out, error, cache);
   }
   return false;
 }

@@ -51,10 +51,16 @@ std::vector<std::uint8_t> EncodeWav(const AudioClip& clip);
 // Parses and renders a sound recipe. On failure returns false and sets *error to a message that
 // names `file` and the entry ("heartbeat.json: layers[1].envelope.attack: ...").
 bool RenderSoundRecipe(std::string_view json, std::string_view file, AudioClip& out, std::string* error);
+// Part of the key of rendered recipes kept in a cache: raise it whenever the synthesiser's
+// output changes, so samples rendered by an earlier version are rendered again.
+inline constexpr int kSoundRecipeVersion = 1;
+
+class FileCache;
 
 // Loads content/audio/<name>.wav, else content/audio/<name>.json. Returns false with *found false
-// when neither exists, with *found true and *error set when the file is bad.
+// when neither exists, with *found true and *error set when the file is bad. With a cache, a
+// recipe is rendered once: later loads of the same recipe text read the kept samples.
 bool LoadAudioClip(const std::filesystem::path& contentDir, std::string_view name, AudioClip& out, bool* found,
-                   std::string* error);
+                   std::string* error, const FileCache* cache = nullptr);
 
 }  // namespace gh

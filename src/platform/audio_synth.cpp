@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 
+#include "src/common/format.h"
 #include "src/common/random.h"
 #include "src/platform/audio_clip.h"
+#include "src/platform/json_file.h"
 
 namespace gh {
 
@@ -77,7 +78,7 @@ class Reader {
     for (auto it = j_.begin(); it != j_.end(); ++it) {
       if (it.key() == "comment") continue;
       if (std::find(known.begin(), known.end(), it.key()) == known.end())
-        return Fail("", "unknown key '" + it.key() + "'");
+        return Fail("", "unknown key " + QuoteForLog(it.key()));
     }
     return true;
   }
@@ -159,7 +160,7 @@ bool ReadFilter(const Json& j, const std::string& path, Filter& f, std::string* 
     if (!r.Has("freq")) return r.Fail("freq", "required");
     return r.Only({"type", "freq", "q"}) && r.Number("freq", f.freq, 1, kMaxFreq) && r.Number("q", f.q, 0.1, 100);
   }
-  return r.Fail("type", "unknown filter '" + t + "' (lowpass, highpass or bandpass)");
+  return r.Fail("type", "unknown filter " + QuoteForLog(t) + " (lowpass, highpass or bandpass)");
 }
 
 bool ReadNote(const Json& j, const std::string& path, Note& n, std::string* error) {
@@ -187,7 +188,7 @@ bool ReadLayer(const Json& j, const std::string& path, Layer& layer, std::string
       {"triangle", Wave::Triangle}, {"white", Wave::White}, {"brown", Wave::Brown}};
   if (!wave || !wave->is_string()) return r.Fail("wave", "expected one of sine, square, saw, triangle, white, brown");
   auto w = std::find_if(std::begin(kWaves), std::end(kWaves), [&](auto& p) { return p.first == wave->get<std::string>(); });
-  if (w == std::end(kWaves)) return r.Fail("wave", "unknown wave '" + wave->get<std::string>() + "'");
+  if (w == std::end(kWaves)) return r.Fail("wave", "unknown wave " + QuoteForLog(wave->get<std::string>()));
   layer.wave = w->second;
 
   // The layer's own pitch and timing are the defaults of its notes.
@@ -381,10 +382,9 @@ void RenderNote(const Layer& layer, const Note& note, int rate, Random& noise, d
 bool RenderSoundRecipe(std::string_view json, std::string_view file, AudioClip& out, std::string* error) {
   std::string why;
   Recipe recipe;
-  Json j = Json::parse(json.begin(), json.end(), nullptr, false);
-  if (j.is_discarded()) why = "not valid JSON";
-  else ReadRecipe(j, recipe, &why);
-  if (!why.empty()) {
+  Json j;
+  if (!ParseJsonFile(json, file, j, error)) return false;
+  if (!ReadRecipe(j, recipe, &why)) {
     *error = std::string(file) + ": " + why;
     return false;
   }

@@ -106,6 +106,7 @@ class Component {
   bool live_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyRequested_ = false;
   std::uint32_t hooks_ = 0;
+  std::uint32_t startIndex_ = 0;  // in the engine's start queue while startQueued_
 
  public:
   Slot* slot() const { return slot_; }
@@ -120,6 +121,10 @@ class CharacterController;
 
 class Collider : public Component {
  public:
+  // Which shape class this is, so per-step code tells them apart without a cast.
+  enum class Kind : std::uint8_t { Other, Box, Sphere, Capsule, Mesh, Controller };
+  Kind kind() const { return kind_; }
+
   bool isTrigger = false;
 
   // The world-space box around the collider, and the point of that box nearest to `point`.
@@ -134,9 +139,14 @@ class Collider : public Component {
 
   static void Reflect(ClassBuilder<Collider>& c) { c.field<&Collider::isTrigger>("isTrigger"); }
 
+ protected:
+  Collider() = default;
+  explicit Collider(Kind kind) : kind_(kind) {}
+
  private:
   friend class Physics;
   void* physicsProxy_ = nullptr;  // the physics service's record while in the world
+  Kind kind_ = Kind::Other;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -154,6 +164,8 @@ std::uint32_t HooksOf() {
 template <class T, class Base>
 ClassInfo& ClassRegistry::Register(std::string_view name) {
   static_assert(std::is_base_of_v<Component, T>, "registered classes are components");
+  // Finding by class walks the registered bases: they must be the class's own.
+  static_assert(std::is_base_of_v<Base, T>, "a registered class's base is one of its bases");
   auto info = std::make_unique<ClassInfo>();
   info->name = std::string(name);
   info->type = typeid(T);

@@ -15,37 +15,54 @@ namespace gh {
 // Lists of the components that override a per-frame hook, in creation order. Entries of
 // removed components are cleared at once and compacted at the end of the frame.
 struct Engine::Lists {
-  std::vector<Component*> update, fixedUpdate, lateUpdate, onGUI;
-  std::vector<Component*> pendingStart;
+  // Components with their creation ids beside them: the ids stay sorted while entries are
+  // cleared, so a removal finds its entry by binary search.
+  struct HookList {
+    std::vector<Component*> items;
+    std::vector<std::uint64_t> ids;
+    void Add(Component& c) {
+      items.push_back(&c);
+      ids.push_back(c.id_);
+    }
+    void Clear(const Component& c) {
+      auto it = std::lower_bound(ids.begin(), ids.end(), c.id_);
+      if (it == ids.end() || *it != c.id_) return;
+      auto& item = items[static_cast<std::size_t>(it - ids.begin())];
+      if (item == &c) item = nullptr;
+    }
+    void Compact() {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i]) {
+          items[kept] = items[i];
+          ids[kept++] = ids[i];
+        }
+      items.resize(kept);
+      ids.resize(kept);
+    }
+  };
+  HookList update, fixedUpdate, lateUpdate, onGUI;
+  std::vector<Component*> pendingStart;  // each queued component knows its index
   bool dirty = false;
 
   void Add(Component& c) {
-    if (c.hooks_ & kHookUpdate) update.push_back(&c);
-    if (c.hooks_ & kHookFixedUpdate) fixedUpdate.push_back(&c);
-    if (c.hooks_ & kHookLateUpdate) lateUpdate.push_back(&c);
-    if (c.hooks_ & kHookOnGUI) onGUI.push_back(&c);
-  }
-  static void Clear(std::vector<Component*>& list, Component& c) {
-    // Sorted by creation id (nulls aside), so a binary search over the live entries would
-    // need care; removals are rare enough for a linear scan from the back.
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-      if (*it == &c) {
-        *it = nullptr;
-        return;
-      }
+    if (c.hooks_ & kHookUpdate) update.Add(c);
+    if (c.hooks_ & kHookFixedUpdate) fixedUpdate.Add(c);
+    if (c.hooks_ & kHookLateUpdate) lateUpdate.Add(c);
+    if (c.hooks_ & kHookOnGUI) onGUI.Add(c);
   }
   void Remove(Component& c) {
-    if (c.hooks_ & kHookUpdate) Clear(update, c);
-    if (c.hooks_ & kHookFixedUpdate) Clear(fixedUpdate, c);
-    if (c.hooks_ & kHookLateUpdate) Clear(lateUpdate, c);
-    if (c.hooks_ & kHookOnGUI) Clear(onGUI, c);
-    Clear(pendingStart, c);
+    if (c.hooks_ & kHookUpdate) update.Clear(c);
+    if (c.hooks_ & kHookFixedUpdate) fixedUpdate.Clear(c);
+    if (c.hooks_ & kHookLateUpdate) lateUpdate.Clear(c);
+    if (c.hooks_ & kHookOnGUI) onGUI.Clear(c);
+    if (c.startQueued_ && c.startIndex_ < pendingStart.size() && pendingStart[c.startIndex_] == &c)
+      pendingStart[c.startIndex_] = nullptr;
     dirty = true;
   }
   void Compact() {
     if (!dirty) return;
-    for (auto* list : {&update, &fixedUpdate, &lateUpdate, &onGUI})
-      list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    for (HookList* list : {&update, &fixedUpdate, &lateUpdate, &onGUI}) list->Compact();
     dirty = false;
   }
 };
@@ -101,7 +118,7 @@ Engine::~Engine() {
   services_.clear();
   serviceSet_ = {};
   inFrame_ = true;
-  while (!roots_.empty()) RemoveNow(*roots_.back());
+  while (!roots_.empty()) RemoveNow(*roots_.back());  // no holes: removed one by one
   for (Running& r : running_)
     if (r.handle) r.handle.destroy();
 }
@@ -137,20 +154,20 @@ void Engine::Frame(float unscaledSeconds) {
     time_.fixedTime += step;
     time_.time = time_.fixedTime;
     time_.inFixedStep = true;
-    RunList(lists_->fixedUpdate, &Component::FixedUpdate);
+    RunList(lists_->fixedUpdate.items, &Component::FixedUpdate);
     for (EngineService* s : services_) s->FixedStep(*this);
     time_.inFixedStep = false;
   }
   time_.frameTime = frameEnd;
   time_.time = frameEnd;
 
-  RunList(lists_->update, &Component::Update);
+  RunList(lists_->update.items, &Component::Update);
   RunTimedCalls();
   RunSequences();
   for (EngineService* s : services_) s->Animate(*this);
-  RunList(lists_->lateUpdate, &Component::LateUpdate);
+  RunList(lists_->lateUpdate.items, &Component::LateUpdate);
   for (EngineService* s : services_) s->Render(*this);
-  RunList(lists_->onGUI, &Component::OnGUI);
+  RunList(lists_->onGUI.items, &Component::OnGUI);
 
   FlushRemovals();
   lists_->Compact();
@@ -194,8 +211,9 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
   o.transform_.object_ = &o;
   o.parent_ = parent;
   if (parent) parent->children_.push_back(&o);
-  else roots_.push_back(&o);
+  else AddRoot(o);
   o.activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+  o.ownerIndex_ = objects_.size();
   objects_.push_back(std::move(object));
   return o;
 }
@@ -223,6 +241,7 @@ void Engine::Activate(Component& c) {
   c.OnEnable();
   if (!c.started_ && !c.startQueued_ && c.live_) {
     c.startQueued_ = true;
+    c.startIndex_ = static_cast<std::uint32_t>(lists_->pendingStart.size());
     lists_->pendingStart.push_back(&c);
   }
 }
@@ -286,7 +305,7 @@ void Engine::Destroy(GameObject& object) {
   detail::VisitTree(object, [&](GameObject& o) {
     if (!o.destroyRequested_) {
       o.destroyRequested_ = true;
-      pendingRemoval_.push_back(&o);
+      pendingRemoval_.emplace_back(&o);
     }
     return true;
   });
@@ -296,26 +315,60 @@ void Engine::Destroy(GameObject& object) {
 void Engine::Destroy(Component& component) {
   if (component.destroyRequested_) return;
   component.destroyRequested_ = true;
-  pendingComponentRemoval_.push_back(&component);
+  pendingComponentRemoval_.emplace_back(&component);
   if (!inFrame_ && deferRemovals_ == 0) FlushRemovals();
 }
 
 void Engine::FlushRemovals() {
-  // Removal hooks may remove more; keep going until nothing is pending.
+  // Removal hooks may remove more; keep going until nothing is pending. Components go first;
+  // entries whose target an earlier removal took along test absent. Roots leave holes that
+  // are closed once at the end, so removing many roots stays linear.
   bool wasInFrame = inFrame_;
   inFrame_ = true;
-  while (!pendingRemoval_.empty() || !pendingComponentRemoval_.empty()) {
-    if (!pendingComponentRemoval_.empty()) {
-      Component* c = pendingComponentRemoval_.front();
-      pendingComponentRemoval_.erase(pendingComponentRemoval_.begin());
-      RemoveComponentNow(*c);
+  holesInRoots_ = true;
+  std::size_t nextComponent = 0, nextObject = 0;
+  while (nextComponent < pendingComponentRemoval_.size() || nextObject < pendingRemoval_.size()) {
+    if (nextComponent < pendingComponentRemoval_.size()) {
+      if (Component* c = pendingComponentRemoval_[nextComponent++].get()) RemoveComponentNow(*c);
       continue;
     }
-    GameObject* o = pendingRemoval_.front();
-    pendingRemoval_.erase(pendingRemoval_.begin());
-    RemoveNow(*o);
+    if (GameObject* o = pendingRemoval_[nextObject++].get()) RemoveNow(*o);
   }
+  pendingComponentRemoval_.clear();
+  pendingRemoval_.clear();
+  holesInRoots_ = false;
+  CloseRootHoles();
   inFrame_ = wasInFrame;
+}
+
+void Engine::AddRoot(GameObject& o) {
+  o.rootIndex_ = roots_.size();
+  roots_.push_back(&o);
+}
+
+void Engine::UnlinkRoot(GameObject& o) {
+  // Roots only ever move toward the front, so the index noted when it joined bounds its place.
+  if (roots_.empty()) return;
+  std::size_t i = std::min(o.rootIndex_, roots_.size() - 1);
+  while (roots_[i] != &o) {
+    if (i == 0) return;
+    --i;
+  }
+  if (holesInRoots_) {
+    roots_[i] = nullptr;
+    firstRootHole_ = std::min(firstRootHole_, i);
+  } else {
+    roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void Engine::CloseRootHoles() {
+  // Only the roots from the first hole on move (removing the newest root costs nothing).
+  if (firstRootHole_ >= roots_.size()) return;
+  const auto from = roots_.begin() + static_cast<std::ptrdiff_t>(firstRootHole_);
+  roots_.erase(std::remove(from, roots_.end(), nullptr), roots_.end());
+  for (std::size_t i = firstRootHole_; i < roots_.size(); ++i) roots_[i]->rootIndex_ = i;
+  firstRootHole_ = SIZE_MAX;
 }
 
 void Engine::RemoveComponentNow(Component& c) {
@@ -353,25 +406,27 @@ void Engine::RemoveNow(GameObject& object) {
   for (GameObject* o : tree)
     for (EngineService* s : services_) s->ObjectRemoved(*this, *o);
 
-  // Unlink, then free: slots first so every Ref tests absent.
-  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+  // Unlink, then free: slots first so every Ref tests absent (pending removals of the tree
+  // among them).
+  if (object.parent_) std::erase(object.parent_->children_, &object);
+  else UnlinkRoot(object);
+  std::vector<std::unique_ptr<GameObject>> freed;
+  freed.reserve(tree.size());
   for (GameObject* o : tree) {
     for (auto& c : o->components_) {
       lists_->Remove(*c);
       slots_.Release(c->slot_);
     }
     slots_.Release(o->slot_);
-    pendingRemoval_.erase(std::remove(pendingRemoval_.begin(), pendingRemoval_.end(), o), pendingRemoval_.end());
-    pendingComponentRemoval_.erase(
-        std::remove_if(pendingComponentRemoval_.begin(), pendingComponentRemoval_.end(),
-                       [&](Component* c) { return c->object_ == o; }),
-        pendingComponentRemoval_.end());
+    // Ownership order is not meaningful: the last owned object takes the freed place.
+    const std::size_t at = o->ownerIndex_;
+    freed.push_back(std::move(objects_[at]));
+    if (at + 1 != objects_.size()) {
+      objects_[at] = std::move(objects_.back());
+      objects_[at]->ownerIndex_ = at;
+    }
+    objects_.pop_back();
   }
-  std::sort(tree.begin(), tree.end());
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-    return std::binary_search(tree.begin(), tree.end(), p.get());
-  });
 }
 
 void Engine::DestroyAfter(GameObject& object, float delay) {
@@ -408,7 +463,7 @@ GameObject* Engine::FindPath(std::string_view path) const {
   std::size_t slash = path.find('/');
   std::string_view rootName = path.substr(0, slash);
   for (GameObject* root : roots_) {
-    if (root->name_ != rootName || root->destroyRequested_) continue;
+    if (!root || root->name_ != rootName || root->destroyRequested_) continue;
     if (slash == std::string_view::npos) return root;
     if (Transform* t = root->transform_.Find(path.substr(slash + 1))) return &t->gameObject();
   }

@@ -159,6 +159,7 @@ class Engine {
   // Copies a template from content/templates/ under `parent` (a root when null); null with
   // *error set when the template is missing or bad.
   GameObject* Spawn(const TemplateRef& tmpl, GameObject* parent = nullptr, std::string* error = nullptr);
+  // While removals are carried out, removed roots leave null holes here until the end.
   std::span<GameObject* const> roots() const { return roots_; }
   // The application lost or regained focus, or was paused or resumed: every component of the
   // active objects hears it, in scene order.
@@ -237,6 +238,9 @@ class Engine {
   void RunSequences();
   void Resume(std::size_t index);
   void FlushRemovals();
+  void AddRoot(GameObject& o);
+  void UnlinkRoot(GameObject& o);
+  void CloseRootHoles();
   void RemoveNow(GameObject& object);
   void RemoveComponentNow(Component& c);
   void RequestRemoval(GameObject& object);
@@ -282,8 +286,10 @@ class Engine {
   bool inFrame_ = false;
 
   std::unique_ptr<Lists> lists_;
-  std::vector<GameObject*> pendingRemoval_;
-  std::vector<Component*> pendingComponentRemoval_;
+  std::vector<Ref<GameObject>> pendingRemoval_;
+  std::vector<Ref<Component>> pendingComponentRemoval_;
+  bool holesInRoots_ = false;  // FlushRemovals runs: removed roots leave holes
+  std::size_t firstRootHole_ = SIZE_MAX;
   std::vector<std::vector<Ref<GameObject>>> scratch_;  // message targets, one list per nesting
   std::size_t broadcastDepth_ = 0;
   bool building_ = false;  // while Build creates objects, hooks wait until the tree is complete
@@ -384,16 +390,26 @@ bool VisitTree(GameObject& o, F&& visit) {
 template <class F>
 void Engine::ForEachObject(F&& visit) const {
   for (GameObject* root : roots_)
-    if (!detail::VisitTree(*root, visit)) return;
+    if (root && !detail::VisitTree(*root, visit)) return;
 }
+
+namespace detail {
+// The class table's test when T is registered (a walk up the registered bases), else a cast.
+template <class T, class C>
+T* AsA(C* c, const ClassInfo* cls) {
+  if (!cls) return dynamic_cast<T*>(c);
+  return c->classInfo().IsA(*cls) ? static_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
+  const ClassInfo* cls = registry_.Find(typeid(T));
   T* found = nullptr;
   ForEachObject([&](GameObject& o) {
     if (!includeInactive && !o.activeInHierarchy()) return true;
     for (const auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed() && (includeInactive || c->enabled())) {
+      if (auto* t = detail::AsA<T>(c.get(), cls); t && !c->destroyed() && (includeInactive || c->enabled())) {
         found = t;
         return false;
       }
@@ -404,10 +420,11 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 
 template <class T>
 void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+  const ClassInfo* cls = registry_.Find(typeid(T));
   ForEachObject([&](GameObject& o) {
     if (!includeInactive && !o.activeInHierarchy()) return true;
     for (const auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed() && (includeInactive || c->enabled()))
+      if (auto* t = detail::AsA<T>(c.get(), cls); t && !c->destroyed() && (includeInactive || c->enabled()))
         out.push_back(t);
     return true;
   });

@@ -123,6 +123,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
   if (!parent) {
     root.transform_.localPosition_ = original.transform_.position();
     root.transform_.localRotation_ = original.transform_.rotation();
+    root.transform_.Moved();
   }
   struct Remap {
     const std::map<const GameObject*, GameObject*>* copies;
@@ -149,7 +150,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
 void Engine::ClearScene() {
   std::vector<GameObject*> doomed;
   for (GameObject* r : roots_)
-    if (!r->persistent_) doomed.push_back(r);
+    if (r && !r->persistent_) doomed.push_back(r);
   bool wasInFrame = inFrame_;
   inFrame_ = true;  // removal hooks that remove more objects queue them
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) RemoveNow(**it);

@@ -44,7 +44,8 @@ int InputRig::Names::Find(std::string_view name) const {
 
 int InputRig::Names::Add(std::string_view name, std::size_t next) {
   if (auto it = index.find(name); it != index.end()) return it->second;
-  index.emplace(std::string(name), static_cast<int>(next));
+  auto added = index.emplace(std::string(name), static_cast<int>(next)).first;
+  names.push_back(added->first);
   return static_cast<int>(next);
 }
 
@@ -103,12 +104,16 @@ bool InputRig::GetKeyDown(std::string_view key) const { return GetKeyDown(Contro
 bool InputRig::GetKeyUp(std::string_view key) const { return GetKeyUp(Control{FindKey(key)}); }
 
 void InputRig::Advance(State& s) {
-  // A tap holds for exactly one frame; a requested hold lasts until released.
-  bool now = s.requested || s.tap || s.device || s.holds > 0;
-  s.tap = false;
-  s.down = now && !s.held;
+  // A tap holds for exactly one frame; a requested hold lasts until released. A tap on a control
+  // that the last frame's tap alone held is a new press, with its own down edge.
+  const bool others = s.requested || s.device || s.holds > 0;
+  const bool now = others || s.tap;
+  const bool repressed = s.tap && s.tapped;
+  s.down = now && (!s.held || repressed);
   s.up = !now && s.held;
   s.held = now;
+  s.tapped = s.tap && !others;
+  s.tap = false;
 }
 
 void InputRig::BeginFrame() {

@@ -40,6 +40,9 @@ class InputRig {
                                                       "pad back"};
 
   InputRig();
+  // Its names are read through views into its own tables: not to be copied.
+  InputRig(const InputRig&) = delete;
+  InputRig& operator=(const InputRig&) = delete;
 
   // Names resolve to stable handles once; per-frame readers keep the handle.
   struct Control {
@@ -60,11 +63,11 @@ class InputRig {
 
   // Writers: device backends, the scenario runner, on-screen controls.
   void SetButton(std::string_view name, bool held);
-  void PressButton(std::string_view name);  // down for one frame, then up
+  void PressButton(std::string_view name);  // down for one frame, then up; each press a down edge
   void SetAxis(std::string_view name, float value);
   void SetAxis(Control c, float value) { if (c) axes_[c.index] = value; }  // by handle, for per-frame writers
   void SetKey(std::string_view key, bool held);
-  void TapKey(std::string_view key);        // down for one frame, then up
+  void TapKey(std::string_view key);        // down for one frame, then up; each tap a down edge
 
   // Counted holds, for virtual buttons: held while at least one hold remains.
   void HoldButton(Control c);
@@ -76,6 +79,18 @@ class InputRig {
   void SetDeviceAxis(Control c, float value) { if (c) deviceAxes_[c.index] = value; }
   // Non-owning; null detaches. Sampled at the start of every BeginFrame.
   void SetSource(InputSource* source) { source_ = source; }
+  InputSource* source() const { return source_; }
+
+  // The device share by index, for recording and replaying it; indices run from 0 to the count.
+  int buttonCount() const { return static_cast<int>(buttons_.size()); }
+  int keyCount() const { return static_cast<int>(keys_.size()); }
+  int axisCount() const { return static_cast<int>(axes_.size()); }
+  bool deviceButton(int i) const { return buttons_[i].device; }
+  bool deviceKey(int i) const { return keys_[i].device; }
+  float deviceAxis(int i) const { return deviceAxes_[i]; }
+  std::string_view buttonName(int i) const { return buttonNames_.names[i]; }
+  std::string_view keyName(int i) const { return keyNames_.names[i]; }
+  std::string_view axisName(int i) const { return axisNames_.names[i]; }
 
   // Readers: game code.
   bool GetButton(std::string_view name) const;
@@ -94,6 +109,7 @@ class InputRig {
   struct State {
     bool requested = false;  // what writers asked for, applied at BeginFrame
     bool tap = false;        // a press: held this frame only
+    bool tapped = false;     // held in the last frame by a tap alone
     bool device = false;     // the device layer's share
     int holds = 0;           // virtual buttons holding it
     bool held = false;
@@ -107,6 +123,7 @@ class InputRig {
   };
   struct Names {
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
+    std::vector<std::string_view> names;  // by index, into the map's keys (nodes never move)
     int Find(std::string_view name) const;
     int Add(std::string_view name, std::size_t next);
   };

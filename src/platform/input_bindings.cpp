@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "src/common/format.h"
 #include "src/platform/engine.h"
+#include "src/platform/json_file.h"
 
 namespace gh {
 
@@ -263,7 +264,7 @@ struct EntryParser {
     std::string name;
     if (!Text(entry.at(std::string(field)), field, name)) return false;
     out = Lookup(kXY, name);
-    if (out < 0) Fail(fmt::format("'{}' must be \"x\" or \"y\", not \"{}\"", field, name));
+    if (out < 0) Fail(fmt::format("'{}' must be \"x\" or \"y\", not \"{}\"", field, CutForLog(name)));
     return out >= 0;
   }
 
@@ -302,7 +303,7 @@ struct EntryParser {
       case SourceKind::GamepadAxis: s.code = GamepadAxisCode(name); break;
       default: s.code = Lookup(kXY, name); break;
     }
-    if (s.code < 0) Fail(fmt::format("unknown {} \"{}\"", field, name));
+    if (s.code < 0) Fail(fmt::format("unknown {} \"{}\"", field, CutForLog(name)));
     return s.code >= 0;
   }
 };
@@ -385,10 +386,9 @@ bool ParseBindings(std::string_view text, std::string_view file, std::vector<Inp
                    std::vector<std::string>& errors) {
   const std::size_t errorsBefore = errors.size();
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::exception& e) {  // parse errors, and numbers out of range
-    errors.push_back(fmt::format("{}: not valid JSON: {}", file, e.what()));
+  std::string error;
+  if (!ParseJsonFile(text, file, j, &error)) {
+    errors.push_back(error);
     return false;
   }
   if (!j.is_object() || !j.contains("bindings") || !j["bindings"].is_array()) {
@@ -396,7 +396,7 @@ bool ParseBindings(std::string_view text, std::string_view file, std::vector<Inp
     return false;
   }
   for (const auto& [key, value] : j.items())
-    if (key != "bindings") errors.push_back(fmt::format("{}: unknown field '{}'", file, key));
+    if (key != "bindings") errors.push_back(fmt::format("{}: unknown field '{}'", file, CutForLog(key)));
 
   std::vector<InputBinding> table;
   const json& list = j["bindings"];
@@ -424,11 +424,11 @@ bool ParseBindings(std::string_view text, std::string_view file, std::vector<Inp
           b.target = kind;
           if (p.Text(value, field, b.name) && kind == TargetKind::Key) {
             int code = KeyCode(b.name);
-            if (code < 0) p.Fail(fmt::format("unknown key \"{}\" for 'asKey'", b.name));
+            if (code < 0) p.Fail(fmt::format("unknown key \"{}\" for 'asKey'", CutForLog(b.name)));
             else b.name = std::string(KeyName(code));
           }
         }
-      if (!known) p.Fail(fmt::format("unknown field '{}'", key));
+      if (!known) p.Fail(fmt::format("unknown field '{}'", CutForLog(key)));
     }
     if (sources != 1) p.Fail("needs exactly one input: key, mouse, mouseMotion, wheel, padButton, padAxis or touch");
     if (targets != 1) p.Fail("needs exactly one target: button, axis or asKey");

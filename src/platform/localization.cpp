@@ -1,8 +1,10 @@
 #include "src/platform/localization.h"
 
+#include "src/common/format.h"
+#include "src/platform/json_file.h"
+
 #include <algorithm>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace gh {
@@ -20,22 +22,16 @@ struct Sheet {
   std::vector<std::pair<std::string, std::vector<std::pair<std::size_t, std::string>>>> terms;  // term, (column, text)
 };
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 bool ParseSheet(const std::string& text, const std::string& file, Sheet& out, std::string& error) {
   auto fail = [&](const std::string& entry, const std::string& what) {
     error = file + ": " + (entry.empty() ? "" : entry + ": ") + what;
     return false;
   };
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::exception& e) {  // parse errors, and numbers out of range
-    return fail("", std::string("not valid JSON: ") + e.what());
-  }
+  if (!ParseJsonFile(text, file, j, &error)) return false;
   if (!j.is_object()) return fail("", "a language sheet must be a JSON object");
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "languages" && it.key() != "terms") return fail("", "unknown key " + Quote(it.key()));
+    if (it.key() != "languages" && it.key() != "terms") return fail("", "unknown key " + QuoteForLog(it.key()));
   if (!j.contains("languages") || !j["languages"].is_array() || j["languages"].empty())
     return fail("", "needs a non-empty \"languages\" array");
   const json& langs = j["languages"];
@@ -44,12 +40,12 @@ bool ParseSheet(const std::string& text, const std::string& file, Sheet& out, st
     std::string entry = "language " + std::to_string(i + 1);
     if (!l.is_object()) return fail(entry, "must be { \"name\": ..., \"code\": ..., \"enabled\": true }");
     for (auto it = l.begin(); it != l.end(); ++it)
-      if (it.key() != "name" && it.key() != "code" && it.key() != "enabled") return fail(entry, "unknown key " + Quote(it.key()));
+      if (it.key() != "name" && it.key() != "code" && it.key() != "enabled") return fail(entry, "unknown key " + QuoteForLog(it.key()));
     LanguageInfo info;
     if (!l.contains("name") || !l["name"].is_string() || l["name"].get_ref<const std::string&>().empty())
       return fail(entry, "needs a \"name\" string");
     info.name = l["name"].get<std::string>();
-    entry = "language " + Quote(info.name);
+    entry = "language " + QuoteForLog(info.name);
     if (!l.contains("code") || !l["code"].is_string() || l["code"].get_ref<const std::string&>().empty())
       return fail(entry, "needs a \"code\" string");
     info.code = l["code"].get<std::string>();
@@ -59,14 +55,14 @@ bool ParseSheet(const std::string& text, const std::string& file, Sheet& out, st
     }
     for (const LanguageInfo& o : out.languages) {
       if (o.name == info.name) return fail(entry, "listed twice");
-      if (o.code == info.code) return fail(entry, "the code " + Quote(info.code) + " is also " + Quote(o.name) + "'s");
+      if (o.code == info.code) return fail(entry, "the code " + QuoteForLog(info.code) + " is also " + QuoteForLog(o.name) + "'s");
     }
     out.languages.push_back(std::move(info));
   }
   if (!j.contains("terms")) return true;
   if (!j["terms"].is_object()) return fail("", "\"terms\" must map each term to its texts");
   for (auto it = j["terms"].begin(); it != j["terms"].end(); ++it) {
-    std::string entry = "term " + Quote(it.key());
+    std::string entry = "term " + QuoteForLog(it.key());
     if (it.key().empty()) return fail("", "a term needs a name");
     if (!it.value().is_object()) return fail(entry, "must map language codes to texts");
     std::vector<std::pair<std::size_t, std::string>> texts;
@@ -74,8 +70,8 @@ bool ParseSheet(const std::string& text, const std::string& file, Sheet& out, st
       std::size_t column = out.languages.size();
       for (std::size_t c = 0; c < out.languages.size(); ++c)
         if (out.languages[c].code == t.key()) column = c;
-      if (column == out.languages.size()) return fail(entry, "no language with code " + Quote(t.key()) + " in this sheet");
-      if (!t.value().is_string()) return fail(entry, "the " + Quote(t.key()) + " text must be a string");
+      if (column == out.languages.size()) return fail(entry, "no language with code " + QuoteForLog(t.key()) + " in this sheet");
+      if (!t.value().is_string()) return fail(entry, "the " + QuoteForLog(t.key()) + " text must be a string");
       texts.emplace_back(column, t.value().get<std::string>());
     }
     out.terms.emplace_back(it.key(), std::move(texts));
@@ -151,9 +147,9 @@ std::string Localization::LoadSources() {
       const int byName = IndexOf(l.name), byCode = IndexOfCode(l.code);
       if (byName != byCode) {
         ok = false;
-        error = file.string() + ": language " + Quote(l.name) + ": an earlier sheet gives " +
-                (byName >= 0 ? "it the code " + Quote(languages_[static_cast<std::size_t>(byName)].code)
-                             : "the code " + Quote(l.code) + " to " + Quote(languages_[static_cast<std::size_t>(byCode)].name));
+        error = file.string() + ": language " + QuoteForLog(l.name) + ": an earlier sheet gives " +
+                (byName >= 0 ? "it the code " + QuoteForLog(languages_[static_cast<std::size_t>(byName)].code)
+                             : "the code " + QuoteForLog(l.code) + " to " + QuoteForLog(languages_[static_cast<std::size_t>(byCode)].name));
       }
       if (byName >= 0) column[c] = static_cast<std::size_t>(byName);
     }
@@ -188,7 +184,7 @@ std::string Localization::LoadSources() {
     std::string stored = engine_.store().GetString(kLanguageKey);
     chosen = IndexOf(stored);
     if (chosen < 0 && !stored.empty())
-      engine_.LogWarning("Localization: the stored language " + Quote(stored) + " is not in the sources");
+      engine_.LogWarning("Localization: the stored language " + QuoteForLog(stored) + " is not in the sources");
   }
   for (std::size_t i = 0; chosen < 0 && i < languages_.size(); ++i)
     if (languages_[i].enabled) chosen = static_cast<int>(i);
@@ -247,7 +243,7 @@ const std::string& Localization::currentLanguageCode() const {
 bool Localization::SetCurrentLanguage(std::string_view name) {
   int i = IndexOf(name);
   if (i < 0) {
-    engine_.LogError("Localization: no language named " + Quote(name));
+    engine_.LogError("Localization: no language named " + QuoteForLog(name));
     return false;
   }
   return Switch(i);
@@ -256,7 +252,7 @@ bool Localization::SetCurrentLanguage(std::string_view name) {
 bool Localization::SetCurrentLanguageCode(std::string_view code) {
   int i = IndexOfCode(code);
   if (i < 0) {
-    engine_.LogError("Localization: no language with code " + Quote(code));
+    engine_.LogError("Localization: no language with code " + QuoteForLog(code));
     return false;
   }
   return Switch(i);
@@ -303,7 +299,7 @@ const std::string& Localization::Term(std::string_view term) {
   if (it == terms_.end()) {
     if (unknownLogged_.size() < kMaxLoggedUnknown && unknownLogged_.find(term) == unknownLogged_.end()) {
       unknownLogged_.emplace(term);
-      engine_.LogWarning("Localization: no term " + Quote(term) +
+      engine_.LogWarning("Localization: no term " + QuoteForLog(term) +
                          (unknownLogged_.size() == kMaxLoggedUnknown ? " (further unknown terms are not logged)" : ""));
     }
     return empty_;
@@ -314,7 +310,7 @@ const std::string& Localization::Term(std::string_view term) {
   auto& logged = missingLogged_[static_cast<std::size_t>(current_)];
   if (logged.find(term) == logged.end()) {
     logged.emplace(term);
-    engine_.LogWarning("Localization: term " + Quote(term) + " has no " + currentLanguage() + " text; showing the term");
+    engine_.LogWarning("Localization: term " + QuoteForLog(term) + " has no " + currentLanguage() + " text; showing the term");
   }
   return it->first;
 }
@@ -334,7 +330,7 @@ bool Localization::TranslateFromTables(std::string_view text, std::string_view f
                                        std::string& translation, std::string& error) const {
   const int from = IndexOfCode(fromCode), to = IndexOfCode(toCode);
   if (from < 0 || to < 0) {
-    error = "no language with code " + Quote(from < 0 ? fromCode : toCode);
+    error = "no language with code " + QuoteForLog(from < 0 ? fromCode : toCode);
     return false;
   }
   if (from == to || text.empty()) {
@@ -347,7 +343,7 @@ bool Localization::TranslateFromTables(std::string_view text, std::string_view f
   for (auto it = terms_.begin(); !row && it != terms_.end(); ++it)
     if (it->second[f] == text && !it->second[t].empty()) row = &it->second;
   if (!row) {
-    error = "no translation of " + Quote(text) + " from " + std::string(fromCode) + " to " + std::string(toCode);
+    error = "no translation of " + QuoteForLog(text) + " from " + std::string(fromCode) + " to " + std::string(toCode);
     return false;
   }
   translation = (*row)[t];

@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "src/common/format.h"
+#include "src/platform/json_file.h"
 
 namespace gh {
 
 bool LoadTriangleMesh(const std::filesystem::path& contentDir, std::string_view name, TriangleMesh& out,
                       std::string* error) {
   auto fail = [&](std::string why) {
-    if (error) *error = "mesh '" + std::string(name) + "': " + why;
+    if (error) *error = "mesh " + QuoteForLog(name) + ": " + why;
     return false;
   };
   if (name.empty()) return fail("no file named");
@@ -17,8 +20,15 @@ bool LoadTriangleMesh(const std::filesystem::path& contentDir, std::string_view 
   if (file.has_root_path() || name.find("..") != std::string_view::npos) return fail("the name leaves the content folder");
   std::ifstream in(contentDir / file, std::ios::binary);
   if (!in) return fail("cannot be read");
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return fail("is not a JSON object");
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc;
+  std::string why;
+  if (!ParseJsonFile(text.str(), "mesh " + QuoteForLog(name), doc, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  if (!doc.is_object()) return fail("is not a JSON object");
   auto v = doc.find("vertices");
   auto ix = doc.find("indices");
   if (v == doc.end() || !v->is_array() || v->size() % 3 != 0) return fail("\"vertices\" is not a list of x, y, z numbers");
@@ -26,11 +36,15 @@ bool LoadTriangleMesh(const std::filesystem::path& contentDir, std::string_view 
   TriangleMesh mesh;
   mesh.vertices.reserve(v->size() / 3);
   for (std::size_t i = 0; i < v->size(); i += 3) {
-    const auto &a = (*v)[i], &b = (*v)[i + 1], &c = (*v)[i + 2];
-    if (!a.is_number() || !b.is_number() || !c.is_number()) return fail("a vertex coordinate is not a number");
-    Vector3 p(a.get<float>(), b.get<float>(), c.get<float>());
-    if (!p.isFinite()) return fail("a vertex coordinate is not a finite float");
-    mesh.vertices.push_back(p);
+    float xyz[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto& n = (*v)[i + k];
+      auto bad = [&](const char* what) { return fail("vertices[" + std::to_string(i + k) + "]: a vertex coordinate is " + what); };
+      if (!n.is_number()) return bad("not a number");
+      xyz[k] = n.get<float>();
+      if (!std::isfinite(xyz[k])) return bad("not a finite float");
+    }
+    mesh.vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
   }
   mesh.indices.reserve(ix->size());
   for (const auto& i : *ix) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "src/platform/engine.h"
+#include "src/platform/file_cache.h"
 
 namespace gh {
 
@@ -57,6 +58,9 @@ struct NavMeshHit {
 class Navigation {
  public:
   virtual ~Navigation() = default;
+  // Where built meshes are kept between runs, keyed by their geometry and settings (none by
+  // default): building the same mesh again reads the kept one.
+  void SetCache(FileCache cache) { cache_ = std::move(cache); }
 
   // Replaces the mesh with one built from triangles (three indices into `vertices` each,
   // wound so that Cross(b - a, c - a) points out of the solid). On bad input or a failed
@@ -87,6 +91,12 @@ class Navigation {
   virtual bool SetDestination(NavMeshAgent& agent, Vector3 target) = 0;
   virtual void ResetPath(NavMeshAgent& agent) = 0;
   virtual bool Warp(NavMeshAgent& agent, Vector3 position) = 0;
+
+ protected:
+  const FileCache& cache() const { return cache_; }
+
+ private:
+  FileCache cache_;
 };
 
 // An agent that walks its object on the navigation mesh. The game sets the tuning fields and

@@ -22,6 +22,7 @@ void Transform::SetLocalPosition(Vector3 p) {
     return;
   }
   localPosition_ = p;
+  Moved();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
@@ -30,6 +31,7 @@ void Transform::SetLocalRotation(Quaternion q) {
     return;
   }
   localRotation_ = q.normalized();
+  Moved();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
@@ -38,23 +40,31 @@ void Transform::SetLocalScale(Vector3 s) {
     return;
   }
   localScale_ = s;
+  Moved();
 }
 
 Transform* Transform::parent() const { return object_->parent_ ? &object_->parent_->transform_ : nullptr; }
 
-Vector3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+void Transform::Moved() {
+  ++version_;
+  if (stale_) return;  // its descendants are stale already
+  stale_ = true;
+  for (GameObject* child : object_->children_) child->transform_.Moved();
 }
 
-Quaternion Transform::rotation() const {
+// The same operations as walking the chain on every read, so cached values are exact.
+void Transform::Refresh() const {
   const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+  if (p) {
+    worldPosition_ = p->TransformPoint(localPosition_);
+    worldRotation_ = p->rotation() * localRotation_;
+    worldScale_ = Vector3::Scale(p->lossyScale(), localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  stale_ = false;
 }
 
 // A point goes through this level's scale, rotation and offset, then through each parent's in
@@ -104,11 +114,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vector3 scale = lossyScale();
 
   Engine& engine = self.engine();
-  auto& fromList = self.parent_ ? self.parent_->children_ : engine.roots_;
-  fromList.erase(std::remove(fromList.begin(), fromList.end(), &self), fromList.end());
+  if (self.parent_) std::erase(self.parent_->children_, &self);
+  else engine.UnlinkRoot(self);
   self.parent_ = np;
   if (np) np->children_.push_back(&self);
-  else engine.roots_.push_back(&self);
+  else engine.AddRoot(self);
+  Moved();
 
   if (worldPositionStays) {
     SetRotation(rot);
@@ -116,6 +127,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ps = np ? np->transform_.lossyScale() : Vector3::one();
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    Moved();
   }
   engine.ObjectActivationChanged(self);
 }

@@ -15,7 +15,9 @@ namespace gh {
 
 class Engine;
 
-// Local position, rotation and scale relative to the parent; world values are derived.
+// Local position, rotation and scale relative to the parent; world values are derived and
+// cached: a change marks the transform and its descendants stale, and the next read
+// recomputes them exactly as the parent chain gives them.
 class Transform {
  public:
   GameObject& gameObject() const { return *object_; }
@@ -29,10 +31,25 @@ class Transform {
   void SetLocalScale(Vector3 s);
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
-  Quaternion rotation() const;
+  Vector3 position() const {
+    if (stale_) Refresh();
+    return worldPosition_;
+  }
+  Quaternion rotation() const {
+    if (stale_) Refresh();
+    return worldRotation_;
+  }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const {
+    if (stale_) Refresh();
+    return worldScale_;
+  }
+  // Changes whenever the world pose or scale may have changed (a local change here or on an
+  // ancestor, or a new parent): readers that keep derived data compare it with the last seen.
+  std::uint32_t poseVersion() const {
+    if (stale_) Refresh();
+    return version_;
+  }
   void SetPosition(Vector3 p);
   void SetRotation(Quaternion q);
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
@@ -61,10 +78,19 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  void Moved();  // the world values of this transform and its descendants are stale
+  void Refresh() const;
+
   GameObject* object_ = nullptr;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_ = Vector3::one();
+  // A stale transform's descendants are all stale: a read refreshes the parent chain first.
+  mutable bool stale_ = true;
+  std::uint32_t version_ = 0;
 };
 
 class GameObject {
@@ -136,6 +162,8 @@ class GameObject {
   bool destroyRequested_ = false;
   bool persistent_ = false;
   int sceneIndex_ = 0;  // which loaded scene holds a root object
+  std::size_t ownerIndex_ = 0;  // in the engine's list of owned objects
+  std::size_t rootIndex_ = 0;   // at most its index among the roots, while it is one
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -90,7 +90,8 @@ bool DescribeShape(const Collider& c, ColliderShape& out, const char** why) {
   Vector3 s = Abs(scale);
   out = {};
   out.rotation = rotation;
-  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+  if (c.kind() == Collider::Kind::Box) {
+    const auto* box = static_cast<const BoxCollider*>(&c);
     if (!box->center.isFinite() || !box->size.isFinite()) return fail("its center or size is not finite");
     Vector3 h = Vector3::Scale(Abs(box->size), s) * 0.5f;
     int flat = (h.x <= 0) + (h.y <= 0) + (h.z <= 0);
@@ -99,14 +100,16 @@ bool DescribeShape(const Collider& c, ColliderShape& out, const char** why) {
     out.halfExtents = h;
     out.offset = Vector3::Scale(scale, box->center);
     out.position = position + rotation * out.offset;
-  } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+  } else if (c.kind() == Collider::Kind::Sphere) {
+    const auto* sphere = static_cast<const SphereCollider*>(&c);
     if (!sphere->center.isFinite() || !Finite(sphere->radius)) return fail("its center or radius is not finite");
     out.kind = ColliderShape::Sphere;
     out.radius = std::fabs(sphere->radius) * std::max({s.x, s.y, s.z});
     if (out.radius <= 0) return fail("its radius is zero");
     out.offset = Vector3::Scale(scale, sphere->center);
     out.position = position + rotation * out.offset;
-  } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+  } else if (c.kind() == Collider::Kind::Capsule) {
+    const auto* capsule = static_cast<const CapsuleCollider*>(&c);
     if (!capsule->center.isFinite() || !Finite(capsule->radius) || !Finite(capsule->height))
       return fail("its center, radius or height is not finite");
     int axis = std::clamp(static_cast<int>(capsule->direction), 0, 2);
@@ -118,7 +121,8 @@ bool DescribeShape(const Collider& c, ColliderShape& out, const char** why) {
     if (out.radius <= 0) return fail("its radius is zero");
     out.offset = Vector3::Scale(scale, capsule->center);
     out.position = position + rotation * out.offset;
-  } else if (auto* controller = dynamic_cast<const CharacterController*>(&c)) {
+  } else if (c.kind() == Collider::Kind::Controller) {
+    const auto* controller = static_cast<const CharacterController*>(&c);
     if (!controller->center.isFinite() || !Finite(controller->radius) || !Finite(controller->height))
       return fail("its center, radius or height is not finite");
     out.kind = ColliderShape::Capsule;
@@ -129,7 +133,8 @@ bool DescribeShape(const Collider& c, ColliderShape& out, const char** why) {
     if (out.radius <= 0) return fail("its radius is zero");
     out.offset = Vector3::Scale(scale, controller->center);
     out.position = position + out.offset;
-  } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+  } else if (c.kind() == Collider::Kind::Mesh) {
+    const auto* mesh = static_cast<const MeshCollider*>(&c);
     if (mesh->indices.size() < 3) return fail("its mesh has no triangles");
     out.kind = ColliderShape::Mesh;
     out.position = position;

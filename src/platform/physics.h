@@ -81,6 +81,7 @@ struct EnumTraits<CapsuleDirection> {
 
 class BoxCollider : public Collider {
  public:
+  BoxCollider() : Collider(Kind::Box) {}
   Vector3 center;
   Vector3 size = Vector3::one();
   Bounds bounds() const override;
@@ -91,6 +92,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
+  SphereCollider() : Collider(Kind::Sphere) {}
   Vector3 center;
   float radius = 0.5f;
   Bounds bounds() const override;
@@ -102,6 +104,7 @@ class SphereCollider : public Collider {
 // A capsule of total `height` (end cap to end cap) along the local axis `direction`.
 class CapsuleCollider : public Collider {
  public:
+  CapsuleCollider() : Collider(Kind::Capsule) {}
   Vector3 center;
   float radius = 0.5f;
   float height = 2;
@@ -121,6 +124,7 @@ class CapsuleCollider : public Collider {
 // collides by its triangles; on a rigid body's object, as their convex hull.
 class MeshCollider : public Collider {
  public:
+  MeshCollider() : Collider(Kind::Mesh) {}
   ResourceRef mesh;
   std::vector<Vector3> vertices;
   std::vector<int> indices;
@@ -191,6 +195,7 @@ class Rigidbody : public Component {
 
 class CharacterController : public Collider {
  public:
+  CharacterController() : Collider(Kind::Controller) {}
   float radius = 0.5f;
   float height = 2;
   Vector3 center;

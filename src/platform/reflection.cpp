@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "src/common/format.h"
 #include "src/platform/object.h"
 
 namespace gh {
@@ -61,7 +62,7 @@ namespace detail {
 
 std::string TypeMismatch(std::string_view expected, const Value& got) {
   return "expected " + std::string(expected) + ", got " + std::string(KindName(got.kind())) +
-         (got.isNull() ? "" : " " + ToString(got));
+         (got.isNull() ? "" : " " + CutForLog(ToString(got)));
 }
 
 std::string ArgCountError(std::size_t want, std::size_t got) {
@@ -70,6 +71,18 @@ std::string ArgCountError(std::size_t want, std::size_t got) {
 }
 
 namespace {
+
+// Float fields and the parts of vectors, rotations and colours hold finite floats: a value
+// past the float range would become infinity, and one infinity spreads through every sum it
+// enters (positions, physics, the camera).
+bool FitsFloat(double d) { return std::fabs(d) <= std::numeric_limits<float>::max(); }
+
+template <class... F>
+bool AllFitFloat(F... parts) { return (FitsFloat(parts) && ...); }
+
+std::string NotFinite(std::string_view type, const Value& v) {
+  return "value " + CutForLog(ToString(v)) + " is not a finite " + std::string(type) + " within the float range";
+}
 
 template <class T>
 Value GetAs(const void* p) { return Value(*static_cast<const T*>(p)); }
@@ -112,6 +125,7 @@ const TypeDesc* IntType() {
 const TypeDesc* FloatType() {
   static const TypeDesc d = Scalar(TypeKind::Float, "float", &GetAs<float>, [](void* p, const Value& v) -> std::string {
     if (!v.isNumber() || v.kind() == Value::Kind::Bool) return TypeMismatch("float", v);
+    if (!FitsFloat(v.number())) return NotFinite("float", v);
     *static_cast<float*>(p) = static_cast<float>(v.number());
     return {};
   });
@@ -131,9 +145,12 @@ const TypeDesc* StringType() {
 
 const TypeDesc* Vector2Type() {
   static const TypeDesc d = Scalar(TypeKind::Vector2, "vector2", &GetAs<Vector2>, [](void* p, const Value& v) -> std::string {
-    if (auto* a = v.as<Vector2>()) *static_cast<Vector2*>(p) = *a;
-    else if (auto* b = v.as<Vector3>()) *static_cast<Vector2*>(p) = {b->x, b->y};
+    Vector2 out;
+    if (auto* a = v.as<Vector2>()) out = *a;
+    else if (auto* b = v.as<Vector3>()) out = {b->x, b->y};
     else return TypeMismatch("vector2", v);
+    if (!AllFitFloat(out.x, out.y)) return NotFinite("vector2", v);
+    *static_cast<Vector2*>(p) = out;
     return {};
   });
   return &d;
@@ -141,9 +158,12 @@ const TypeDesc* Vector2Type() {
 
 const TypeDesc* Vector3Type() {
   static const TypeDesc d = Scalar(TypeKind::Vector3, "vector", &GetAs<Vector3>, [](void* p, const Value& v) -> std::string {
-    if (auto* a = v.as<Vector3>()) *static_cast<Vector3*>(p) = *a;
-    else if (auto* b = v.as<Vector2>()) *static_cast<Vector3*>(p) = {b->x, b->y, 0};
+    Vector3 out;
+    if (auto* a = v.as<Vector3>()) out = *a;
+    else if (auto* b = v.as<Vector2>()) out = {b->x, b->y, 0};
     else return TypeMismatch("vector", v);
+    if (!out.isFinite()) return NotFinite("vector", v);
+    *static_cast<Vector3*>(p) = out;
     return {};
   });
   return &d;
@@ -152,9 +172,15 @@ const TypeDesc* Vector3Type() {
 const TypeDesc* QuaternionType() {
   // Written as Euler angles in degrees, or as a quaternion.
   static const TypeDesc d = Scalar(TypeKind::Quaternion, "rotation", &GetAs<Quaternion>, [](void* p, const Value& v) -> std::string {
-    if (auto* q = v.as<Quaternion>()) *static_cast<Quaternion*>(p) = *q;
-    else if (auto* e = v.as<Vector3>()) *static_cast<Quaternion*>(p) = Quaternion::Euler(*e);
+    Quaternion out;
+    if (auto* q = v.as<Quaternion>()) out = *q;
+    else if (auto* e = v.as<Vector3>()) {
+      if (!e->isFinite()) return NotFinite("rotation", v);
+      out = Quaternion::Euler(*e);
+    }
     else return TypeMismatch("rotation", v);
+    if (!AllFitFloat(out.x, out.y, out.z, out.w)) return NotFinite("rotation", v);
+    *static_cast<Quaternion*>(p) = out;
     return {};
   });
   return &d;
@@ -162,9 +188,12 @@ const TypeDesc* QuaternionType() {
 
 const TypeDesc* ColorType() {
   static const TypeDesc d = Scalar(TypeKind::Color, "color", &GetAs<Color>, [](void* p, const Value& v) -> std::string {
-    if (auto* c = v.as<Color>()) *static_cast<Color*>(p) = *c;
-    else if (auto* rgb = v.as<Vector3>()) *static_cast<Color*>(p) = {rgb->x, rgb->y, rgb->z, 1};
+    Color out;
+    if (auto* c = v.as<Color>()) out = *c;
+    else if (auto* rgb = v.as<Vector3>()) out = {rgb->x, rgb->y, rgb->z, 1};
     else return TypeMismatch("color", v);
+    if (!AllFitFloat(out.r, out.g, out.b, out.a)) return NotFinite("color", v);
+    *static_cast<Color*>(p) = out;
     return {};
   });
   return &d;
@@ -257,7 +286,7 @@ std::string EnumSet(int& out, const Value& v, const EnumInfo& info) {
       out = *value;
       return {};
     }
-    return "'" + *s + "' is not a value of " + std::string(info.name);
+    return "'" + CutForLog(*s) + "' is not a value of " + std::string(info.name);
   }
   if (auto* i = v.as<std::int64_t>()) {
     if (info.NameOf(static_cast<int>(*i))) {

@@ -5,12 +5,15 @@
 
 #include "src/platform/scene.h"
 
+#include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <limits>
 #include <set>
 #include <sstream>
 
+#include "src/common/format.h"
 #include "src/platform/engine.h"
+#include "src/platform/json_file.h"
 
 namespace gh {
 
@@ -25,13 +28,22 @@ struct Where {
   std::string field;
   std::string Say(std::string_view what) const {
     std::string s = file;
-    if (!object.empty()) s += ": object '" + object + "'";
-    if (!field.empty()) s += ", field '" + field + "'";
+    if (!object.empty()) s += ": object " + QuoteForLog(object);
+    if (!field.empty()) s += std::string(object.empty() ? ": " : ", ") + "field " + QuoteForLog(field);
     s += ": ";
     s += what;
     return s;
   }
 };
+
+// A template's error inside another's: with templates many levels inside each other, the
+// middle of the chain is left out, keeping where it starts and the reason at its end.
+std::string NestedError(const std::string& inner) {
+  if (inner.size() <= 4 * kLongestQuote) return inner;
+  std::size_t tail = inner.size() - 2 * kLongestQuote;
+  while (tail < inner.size() && (static_cast<unsigned char>(inner[tail]) & 0xC0) == 0x80) ++tail;  // a whole character
+  return CutForLog(inner) + " " + inner.substr(tail);
+}
 
 struct PendingRef {
   std::string id;
@@ -45,12 +57,19 @@ struct IdEntry {
 
 std::string JsonKind(const json& j) { return j.type_name(); }
 
+// A JSON number as a float field holds it: false past the float range.
+bool ReadFloat(const json& j, float* out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+  *out = static_cast<float>(d);
+  return true;
+}
+
 bool ReadVector(const json& j, std::size_t n, float* out) {
   if (!j.is_array() || j.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (!ReadFloat(j[i], &out[i])) return false;
   return true;
 }
 
@@ -60,7 +79,8 @@ class Parser {
   Parser(SceneLibrary* library, ClassRegistry* registry, std::filesystem::path file)
       : library_(library), registry_(registry), file_(std::move(file)) {}
 
-  bool Object(const json& j, const std::string& path, ObjectData& out, std::string* error);
+  // `depth`: the object's level in the tree being built, 1 for a root.
+  bool Object(const json& j, const std::string& path, std::size_t depth, ObjectData& out, std::string* error);
   bool Field(const json& j, const TypeDesc& type, Where where, FieldData& out, std::string* error);
   bool CheckRefs(std::string* error) const;
   void Register(const ObjectData& o) {
@@ -74,7 +94,7 @@ class Parser {
   bool Fields(const json& fields, const ClassInfo& cls, Where where, std::vector<FieldAssignment>& out,
               std::string* error);
   bool Scalar(const json& j, const TypeDesc& type, Where where, FieldData& out, std::string* error);
-  bool Instance(const json& j, const std::string& path, ObjectData& out, std::string* error);
+  bool Instance(const json& j, const std::string& path, std::size_t depth, ObjectData& out, std::string* error);
 
   SceneLibrary* library_;
   ClassRegistry* registry_;
@@ -84,23 +104,30 @@ class Parser {
   int autoIds_ = 0;
 };
 
-bool Parser::Object(const json& j, const std::string& parentPath, ObjectData& out, std::string* error) {
+bool Parser::Object(const json& j, const std::string& parentPath, std::size_t depth, ObjectData& out,
+                    std::string* error) {
   Where where{file_.string(), parentPath, {}};
   if (!j.is_object()) {
     *error = where.Say("an object entry must be a JSON object, got " + JsonKind(j));
     return false;
   }
   std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  // The path is only for error lines, which cut it anyway: kept short, a deep tree of long names
+  // costs no memory to speak of.
+  std::string path = CutForLog(parentPath.empty() ? name : parentPath + "/" + CutForLog(name));
   where.object = path;  // before the key check, so its error names the object too
   static const std::set<std::string> kKeys = {"name", "id", "tag", "layer", "active", "position", "rotation",
                                               "scale", "persistent", "components", "children", "template", "fields"};
   for (const auto& [key, value] : j.items())
     if (!kKeys.count(key)) {
-      *error = where.Say("unknown key '" + key + "'");
+      *error = where.Say("unknown key " + QuoteForLog(key));
       return false;
     }
-  if (j.contains("template")) return Instance(j, path, out, error);
+  if (depth > kMaxObjectDepth) {
+    *error = where.Say("objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep here");
+    return false;
+  }
+  if (j.contains("template")) return Instance(j, path, depth, out, error);
   if (!j.contains("name") || !j["name"].is_string()) {
     *error = where.Say("every object needs a \"name\" string");
     return false;
@@ -129,14 +156,10 @@ bool Parser::Object(const json& j, const std::string& parentPath, ObjectData& ou
     if (!j.contains(key)) return true;
     float v[3];
     if (!ReadVector(j[key], 3, v)) {
-      *error = where.Say(std::string("\"") + key + "\" must be [x, y, z]");
+      *error = where.Say(std::string("\"") + key + "\" must be [x, y, z] of finite floats");
       return false;
     }
     dst = {v[0], v[1], v[2]};
-    if (!dst.isFinite()) {
-      *error = where.Say(std::string("\"") + key + "\" must be finite");
-      return false;
-    }
     return true;
   };
   if (!readString("id", out.id) || !readString("tag", out.tag) || !readBool("active", out.active) ||
@@ -162,12 +185,12 @@ bool Parser::Object(const json& j, const std::string& parentPath, ObjectData& ou
     }
     for (const json& c : j["children"]) {
       ObjectData child;
-      if (!Object(c, path, child, error)) return false;
+      if (!Object(c, path, depth + 1, child, error)) return false;
       out.children.push_back(std::move(child));
     }
   }
   if (!out.id.empty() && ids_.count(out.id)) {
-    *error = where.Say("the id '" + out.id + "' is used twice");
+    *error = where.Say("the id " + QuoteForLog(out.id) + " is used twice");
     return false;
   }
   Register(out);
@@ -203,7 +226,14 @@ void RegisterTree(Parser& p, const ObjectData& o) {
   for (const ObjectData& c : o.children) RegisterTree(p, c);
 }
 
-bool Parser::Instance(const json& j, const std::string& path, ObjectData& out, std::string* error) {
+// Levels of a parsed tree (1: a lone object). Parsed trees are at most kMaxObjectDepth deep.
+std::size_t TreeDepth(const ObjectData& o) {
+  std::size_t below = 0;
+  for (const ObjectData& c : o.children) below = std::max(below, TreeDepth(c));
+  return below + 1;
+}
+
+bool Parser::Instance(const json& j, const std::string& path, std::size_t depth, ObjectData& out, std::string* error) {
   Where where{file_.string(), path, {}};
   if (!j["template"].is_string()) {
     *error = where.Say("\"template\" must be a template name");
@@ -214,14 +244,20 @@ bool Parser::Instance(const json& j, const std::string& path, ObjectData& out, s
   auto tmpl = library_ ? library_->Template(name, &sub) : nullptr;
   if (!library_) sub = "templates are not allowed here";
   if (!tmpl) {
-    *error = where.Say("template '" + name + "' cannot be used: " + sub);
+    *error = where.Say("template " + QuoteForLog(name) + " cannot be used: " + NestedError(sub));
+    return false;
+  }
+  if (std::size_t levels = TreeDepth(tmpl->roots.front()); depth - 1 + levels > kMaxObjectDepth) {
+    *error = where.Say("template " + QuoteForLog(name) + " is " + std::to_string(levels) +
+                       " levels deep: here its objects would nest more than " + std::to_string(kMaxObjectDepth) +
+                       " levels deep");
     return false;
   }
   out = tmpl->roots.front();
   std::string templateRoot = out.id;
   std::string id = j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : "#" + std::to_string(++autoIds_);
   if (ids_.count(id)) {
-    *error = where.Say("the id '" + id + "' is used twice");
+    *error = where.Say("the id " + QuoteForLog(id) + " is used twice");
     return false;
   }
   Requalify(out, templateRoot, id);
@@ -266,7 +302,7 @@ bool Parser::Instance(const json& j, const std::string& path, ObjectData& out, s
     if (!j.contains(key)) continue;
     float v[3];
     if (!ReadVector(j[key], 3, v)) {
-      *error = where.Say(std::string("\"") + key + "\" must be [x, y, z]");
+      *error = where.Say(std::string("\"") + key + "\" must be [x, y, z] of finite floats");
       return false;
     }
     *dst = {v[0], v[1], v[2]};
@@ -289,7 +325,7 @@ bool Parser::Instance(const json& j, const std::string& path, ObjectData& out, s
       if (slash != std::string::npos) {
         owner = FindById(out, id + "/" + key.substr(0, slash));
         if (!owner) {
-          *error = where.Say("the template has no object with the id '" + key.substr(0, slash) + "' to override");
+          *error = where.Say("the template has no object with the id " + QuoteForLog(key.substr(0, slash)) + " to override");
           return false;
         }
       }
@@ -300,8 +336,8 @@ bool Parser::Instance(const json& j, const std::string& path, ObjectData& out, s
           break;
         }
       if (!target) {
-        *error = where.Say(std::string(owner == &out ? "the template's root" : "the template's object '" + key.substr(0, slash) + "'") +
-                           " has no " + className + " component to override");
+        *error = where.Say(std::string(owner == &out ? "the template's root" : "the template's object " + QuoteForLog(key.substr(0, slash))) +
+                           " has no " + CutForLog(className) + " component to override");
         return false;
       }
       std::vector<FieldAssignment> overrides;
@@ -330,13 +366,13 @@ bool Parser::Components(const json& j, Where where, ObjectData& out, std::string
     }
     for (const auto& [key, value] : c.items())
       if (key != "type" && key != "fields") {
-        *error = where.Say("unknown component key '" + key + "'");
+        *error = where.Say("unknown component key " + QuoteForLog(key));
         return false;
       }
     std::string type = c["type"].get<std::string>();
     const ClassInfo* cls = registry_ ? registry_->Find(type) : nullptr;
     if (!cls || !cls->create) {
-      *error = where.Say(cls ? "component class '" + type + "' cannot be created" : "unknown component '" + type + "'");
+      *error = where.Say(cls ? "component class " + QuoteForLog(type) + " cannot be created" : "unknown component " + QuoteForLog(type));
       return false;
     }
     ComponentData data;
@@ -434,7 +470,7 @@ bool Parser::Field(const json& j, const TypeDesc& type, Where where, FieldData& 
         return false;
       }
       if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
-        *error = where.Say("expected a reference {\"ref\": \"id\"} or null, got " + j.dump());
+        *error = where.Say("expected a reference {\"ref\": \"id\"} or null, got " + JsonForLog(j));
         return false;
       }
       out.ref = j["ref"].get<std::string>();
@@ -447,7 +483,7 @@ bool Parser::Field(const json& j, const TypeDesc& type, Where where, FieldData& 
         std::string cname = j["component"].get<std::string>();
         out.refClass = registry_->Find(cname);
         if (!out.refClass) {
-          *error = where.Say("unknown component class '" + cname + "'");
+          *error = where.Say("unknown component class " + QuoteForLog(cname));
           return false;
         }
         out.kind = FieldData::Kind::ComponentRef;
@@ -484,7 +520,7 @@ bool Parser::Scalar(const json& j, const TypeDesc& type, Where where, FieldData&
       } else if (ReadVector(j, 2, vec)) {
         v = Vector2(vec[0], vec[1]);
       } else {
-        *error = where.Say("expected " + std::string(type.name) + ", got " + j.dump());
+        *error = where.Say("expected " + std::string(type.name) + ", got " + JsonForLog(j));
         return false;
       }
       break;
@@ -512,13 +548,13 @@ bool Parser::Scalar(const json& j, const TypeDesc& type, Where where, FieldData&
       // A template may name itself (a spawner of more of its kind): that is no containment,
       // and the file being read is checked by the read in progress.
       else if (err.empty() && x && !library_->LoadingTemplate(x.name) && !library_->Template(x.name, &sub))
-        err = "template '" + x.name + "' cannot be used: " + sub;
+        err = "template " + QuoteForLog(x.name) + " cannot be used: " + NestedError(sub);
       break;
     }
     case TypeKind::Resource: {
       ResourceRef x;
       err = type.set(&x, v);
-      if (err.empty() && x && (!library_ || !library_->ResourceExists(x.name))) err = "no resource named '" + x.name + "'";
+      if (err.empty() && x && (!library_ || !library_->ResourceExists(x.name))) err = "no resource named " + QuoteForLog(x.name);
       break;
     }
     default: err = "this field cannot be set from a file"; break;
@@ -536,14 +572,14 @@ bool Parser::CheckRefs(std::string* error) const {
   for (const PendingRef& r : refs_) {
     auto it = ids_.find(r.id);
     if (it == ids_.end()) {
-      *error = r.where.Say("the reference '" + r.id + "' names no object in this file");
+      *error = r.where.Say("the reference " + QuoteForLog(r.id) + " names no object in this file");
       return false;
     }
     if (r.cls) {
       bool has = std::any_of(it->second.classes.begin(), it->second.classes.end(),
                              [&](const ClassInfo* c) { return c->IsA(*r.cls); });
       if (!has) {
-        *error = r.where.Say("the object '" + r.id + "' has no " + r.cls->name + " component");
+        *error = r.where.Say("the object " + QuoteForLog(r.id) + " has no " + r.cls->name + " component");
         return false;
       }
     }
@@ -566,12 +602,7 @@ std::string ReadFile(const std::filesystem::path& file, bool* ok) {
 std::shared_ptr<const SceneData> SceneLibrary::Parse(std::string_view text, const std::filesystem::path& file,
                                                      std::string_view kind, std::string* error) {
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::exception& e) {  // parse errors, and numbers out of range (1e999)
-    *error = file.string() + ": not valid JSON: " + e.what();
-    return nullptr;
-  }
+  if (!ParseJsonFile(text, file.string(), j, error)) return nullptr;
   auto data = std::make_shared<SceneData>();
   data->name = file.stem().string();
   data->file = file;
@@ -582,7 +613,7 @@ std::shared_ptr<const SceneData> SceneLibrary::Parse(std::string_view text, cons
   }
   for (const auto& [key, value] : j.items())
     if (key != "objects" && key != "root" && key != "name") {
-      *error = file.string() + ": unknown key '" + key + "'";
+      *error = file.string() + ": unknown key " + QuoteForLog(key);
       return nullptr;
     }
   if (kind == "template") {
@@ -591,7 +622,7 @@ std::shared_ptr<const SceneData> SceneLibrary::Parse(std::string_view text, cons
       return nullptr;
     }
     ObjectData root;
-    if (!parser.Object(j["root"], "", root, error)) return nullptr;
+    if (!parser.Object(j["root"], "", 1, root, error)) return nullptr;
     if (root.id.empty()) root.id = "#root";  // lets references inside reach the root
     data->roots.push_back(std::move(root));
   } else {
@@ -601,7 +632,7 @@ std::shared_ptr<const SceneData> SceneLibrary::Parse(std::string_view text, cons
     }
     for (const json& o : j["objects"]) {
       ObjectData root;
-      if (!parser.Object(o, "", root, error)) return nullptr;
+      if (!parser.Object(o, "", 1, root, error)) return nullptr;
       data->roots.push_back(std::move(root));
     }
   }
@@ -614,7 +645,7 @@ std::shared_ptr<const SceneData> SceneLibrary::Load(const std::filesystem::path&
   // Names are plain file stems: no separators, no parent steps, nothing outside the folder.
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." || name == ".." ||
       name.find('\0') != std::string_view::npos) {
-    *error = "'" + std::string(name) + "' is not a valid " + std::string(kind) + " name";
+    *error = QuoteForLog(name) + " is not a valid " + std::string(kind) + " name";
     return nullptr;
   }
   std::filesystem::path file = dir / (std::string(name) + ".json");
@@ -628,13 +659,22 @@ std::shared_ptr<const SceneData> SceneLibrary::Load(const std::filesystem::path&
 }
 
 std::shared_ptr<const SceneData> SceneLibrary::Scene(std::string_view name, std::string* error) {
-  return Load(engine_.contentDir() / "scenes", name, "scene", error);
+  auto data = Load(engine_.contentDir() / "scenes", name, "scene", error);
+  if (!data) *error += "; the scene is not loaded";
+  return data;
 }
 
 std::shared_ptr<const SceneData> SceneLibrary::Template(std::string_view name, std::string* error) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
   if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end()) {
-    *error = "template '" + std::string(name) + "' contains itself";
+    *error = "template " + QuoteForLog(name) + " contains itself";
+    return nullptr;
+  }
+  // Each template inside another adds a level to the tree, so a chain this long is refused
+  // anyway; stopping here keeps the reading itself from going as deep as the files do.
+  if (loadingTemplates_.size() >= kMaxObjectDepth) {
+    *error = "template " + QuoteForLog(name) + ": templates inside templates nest more than " + std::to_string(kMaxObjectDepth) +
+             " levels deep";
     return nullptr;
   }
   loadingTemplates_.emplace_back(name);
@@ -655,13 +695,25 @@ bool SceneLibrary::ResourceExists(std::string_view name) const {
   // leave out the file's extension.
   for (const char* folder : {"resources", "audio"}) {
     std::filesystem::path base = engine_.contentDir() / folder / std::string(name);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec)) return true;
-    std::string stem = base.filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(base.parent_path(), ec))
-      if (entry.is_regular_file() && entry.path().stem() == stem) return true;
+    const Listing& files = FilesIn(base.parent_path());
+    std::string file = base.filename().string();
+    if (files.names.count(file) || files.stems.count(file)) return true;
   }
   return false;
+}
+
+const SceneLibrary::Listing& SceneLibrary::FilesIn(const std::filesystem::path& folder) const {
+  const std::string key = folder.lexically_normal().generic_string();
+  if (auto it = listings_.find(key); it != listings_.end()) return it->second;
+  Listing& files = listings_[key];
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    files.names.insert(entry.path().filename().string());
+    files.stems.insert(entry.path().stem().string());
+  }
+  return files;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -675,13 +727,13 @@ std::string ApplyValue(const TypeDesc& type, void* p, const FieldData& data, Res
       return type.set(p, data.scalar);
     case FieldData::Kind::ObjectRef: {
       GameObject* o = resolve(ctx, data.ref);
-      if (!o) return "the reference '" + data.ref + "' names no object";
+      if (!o) return "the reference " + QuoteForLog(data.ref) + " names no object";
       return type.set(p, Value(Ref<GameObject>(o)));
     }
     case FieldData::Kind::ComponentRef: {
       GameObject* o = resolve(ctx, data.ref);
       Component* c = o ? o->GetComponent(*data.refClass) : nullptr;
-      if (!c) return "the reference '" + data.ref + "' names no " + data.refClass->name;
+      if (!c) return "the reference " + QuoteForLog(data.ref) + " names no " + data.refClass->name;
       return type.set(p, Value(Ref<Component>(c)));
     }
     case FieldData::Kind::List: {
@@ -757,6 +809,13 @@ void CopyFields(const TypeDesc& type, const void* from, void* to, GameObject* (*
       type.set(to, Value(Ref<Component>(c)));
       return;
     }
+    // Copied as they are: what code stored (an infinite distance ...) is not checked like
+    // content, and a copy must not drop it.
+    case TypeKind::Float: *static_cast<float*>(to) = *static_cast<const float*>(from); return;
+    case TypeKind::Vector2: *static_cast<Vector2*>(to) = *static_cast<const Vector2*>(from); return;
+    case TypeKind::Vector3: *static_cast<Vector3*>(to) = *static_cast<const Vector3*>(from); return;
+    case TypeKind::Quaternion: *static_cast<Quaternion*>(to) = *static_cast<const Quaternion*>(from); return;
+    case TypeKind::Color: *static_cast<Color*>(to) = *static_cast<const Color*>(from); return;
     default:
       type.set(to, type.get(from));
       return;
@@ -766,11 +825,12 @@ void CopyFields(const TypeDesc& type, const void* from, void* to, GameObject* (*
 // ---------------------------------------------------------------------------------------------
 // Settings assets
 
-bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, const TypeDesc& type,
+namespace {
+
+bool ReadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, const TypeDesc& type,
                        void* out, bool* found, std::string* error) {
-  *found = false;
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "..") {
-    *error = "'" + std::string(name) + "' is not a valid settings asset name";
+    *error = QuoteForLog(name) + " is not a valid settings asset name";
     return false;
   }
   std::filesystem::path file = contentDir / "resources" / (std::string(name) + ".json");
@@ -779,12 +839,7 @@ bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view
   if (!ok) return true;  // defaults
   *found = true;
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::exception& e) {  // parse errors, and numbers out of range (1e999)
-    *error = file.string() + ": not valid JSON: " + e.what();
-    return false;
-  }
+  if (!ParseJsonFile(text, file.string(), j, error)) return false;
   if (type.kind != TypeKind::Struct) {
     *error = file.string() + ": settings assets are records";
     return false;
@@ -816,6 +871,22 @@ bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view
     }
   }
   return true;
+}
+
+}  // namespace
+
+std::string SettingsFieldError(const std::filesystem::path& contentDir, std::string_view asset, std::string_view field,
+                               std::string_view problem, std::string_view used) {
+  const std::filesystem::path file = contentDir / "resources" / (std::string(asset) + ".json");
+  return Where{file.string(), "", std::string(field)}.Say(std::string(problem) + "; " + std::string(used) + " is used");
+}
+
+bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, const TypeDesc& type,
+                       void* out, bool* found, std::string* error) {
+  *found = false;
+  if (ReadSettingsAsset(contentDir, name, type, out, found, error)) return true;
+  *error += "; the defaults are used";
+  return false;
 }
 
 }  // namespace gh

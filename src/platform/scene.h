@@ -18,10 +18,12 @@
 //          arrays, records as objects, { "ref": "id" } for an object or transform,
 //          { "ref": "id", "component": "Class" } for a component, template and resource names
 //          as strings. Ids are local to their file; "door1/inner" reaches an id inside an instance.
+// A key appears once in an object, and trees nest at most kMaxObjectDepth objects deep.
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,10 @@
 namespace gh {
 
 class Engine;
+
+// The deepest object tree a scene or template builds: a root is at depth 1, and a template
+// instance adds its template's depth below where it is placed.
+inline constexpr std::size_t kMaxObjectDepth = 64;
 
 // A field's value in scene data.
 struct FieldData {
@@ -98,16 +104,30 @@ class SceneLibrary {
  private:
   std::shared_ptr<const SceneData> Load(const std::filesystem::path& dir, std::string_view name,
                                         std::string_view kind, std::string* error);
+  // The regular files of a content folder, by name and by name without the extension.
+  struct Listing {
+    std::set<std::string, std::less<>> names, stems;
+  };
+  const Listing& FilesIn(const std::filesystem::path& folder) const;
+
   Engine& engine_;
   std::map<std::string, std::shared_ptr<const SceneData>, std::less<>> templates_;
   std::vector<std::string> loadingTemplates_;  // to refuse a template that contains itself
+  // Content does not change while the game runs: each folder is listed once.
+  mutable std::map<std::string, Listing, std::less<>> listings_;
 };
 
 // Settings assets: JSON files in content/resources/ that fill a reflected record. A missing
-// file leaves the defaults and returns true with *found false; a bad file returns false and
-// sets *error.
+// file leaves the defaults and returns true with *found false. A bad file leaves the record as
+// it was (its defaults) and returns false with *error one line for the log: the file, the field,
+// what was wrong, and "; the defaults are used". The game starts on the defaults either way.
 bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, const TypeDesc& type,
                        void* out, bool* found, std::string* error);
+
+// The log line for a value of a settings asset that was read but cannot be used, in the form
+// of the loader's own: "FILE: field 'NAME': PROBLEM; USED is used" (USED: what stands in).
+std::string SettingsFieldError(const std::filesystem::path& contentDir, std::string_view asset, std::string_view field,
+                               std::string_view problem, std::string_view used);
 
 template <class T>
 bool LoadSettingsAsset(const std::filesystem::path& contentDir, std::string_view name, T& out, bool* found,

@@ -35,6 +35,10 @@ class MemoryStore final : public KeyValueStore {
 
   void EraseAll() override { values_.clear(); }
 
+  void Visit(const std::function<void(std::string_view, const StoredValue&)>& visit) const override {
+    for (const auto& [key, value] : values_) visit(key, value);
+  }
+
  private:
   // std::less<> lets Find look a string_view up without building a std::string.
   std::map<std::string, StoredValue, std::less<>> values_;

@@ -4,6 +4,7 @@
 // A read of an absent key, or of a key stored with another type, returns the caller's default.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ class KeyValueStore {
   void SetFloat(std::string_view key, float value) { Put(key, value); }
   void SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
   bool HasKey(std::string_view key) const { return Find(key).has_value(); }
+  // Every stored key and value, in key order (a recording keeps the store it started with).
+  virtual void Visit(const std::function<void(std::string_view key, const StoredValue& value)>& visit) const = 0;
 
  protected:
   // Backends implement these and Find.

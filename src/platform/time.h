@@ -20,6 +20,10 @@ struct Time {
   double unscaledTime = 0;        // real time since start
   std::int64_t frameCount = 0;
   bool inFixedStep = false;
+  // The local wall clock when the run began, in seconds since 1970 with the zone's offset
+  // added (0: not set, the clock is read). A recording keeps it, so a replay reads the dates
+  // the recorded run read, wherever and whenever it plays.
+  std::int64_t localClockAtStart = 0;
 };
 
 }  // namespace gh

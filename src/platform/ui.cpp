@@ -19,13 +19,22 @@ std::string Quoted(const GameObject& o) { return "'" + o.name() + "'"; }
 
 }  // namespace
 
-Interface::Interface(Engine& engine) : engine_(engine) {
+Interface::Interface(Engine& engine)
+    : engine_(engine),
+      classes_{Class<RectTransform>(engine), Class<CanvasGroup>(engine), Class<Selectable>(engine),
+               Class<Dropdown>(engine),      Class<InputField>(engine),  Class<Graphic>(engine),
+               Class<Image>(engine),         Class<Text>(engine),        Class<Canvas>(engine)} {
   engine.services().ui = this;
   engine.AddService(*this);
   // Canvases enabled before the service existed.
   std::vector<Canvas*> existing;
   engine.FindObjectsOfType<Canvas>(existing);
   for (Canvas* c : existing) AddCanvas(*c);
+  std::vector<Selectable*> controls;
+  engine.FindObjectsOfType<Selectable>(controls);
+  for (Selectable* s : controls)
+    if (As<Dropdown>(s, classes_.dropdown) || As<InputField>(s, classes_.field)) AddLabelled(*s);
+  labelled_.reserve(16);
   queue_.reserve(16);
   frameEvents_.reserve(16);
   hits_.reserve(64);
@@ -63,6 +72,45 @@ void Interface::AddCanvas(Canvas& canvas) {
 void Interface::RemoveCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&](const CanvasEntry& e) { return e.canvas.get() == &canvas; });
   canvasesChanged_ = true;
+}
+
+void Interface::AddLabelled(Selectable& control) {
+  for (const Ref<Selectable>& r : labelled_)
+    if (r.get() == &control) return;
+  labelled_.emplace_back(&control);
+}
+
+void Interface::RemoveLabelled(Selectable& control) {
+  std::erase_if(labelled_, [&](const Ref<Selectable>& r) { return !r || r.get() == &control; });
+}
+
+// Whether the walk reaches the control as its object's control: under an enabled canvas,
+// with nothing on the way up being removed, and the first live selectable of its object.
+bool Interface::Reached(const Selectable& control) const {
+  const GameObject& own = control.gameObject();
+  for (const auto& up : own.components())
+    if (!up->destroyed() && As<Selectable>(up.get(), classes_.selectable)) {
+      if (up.get() != &control) return false;
+      break;
+    }
+  bool underCanvas = false;
+  for (const GameObject* o = &own; o; o = o->parent()) {
+    if (o->destroyed()) return false;
+    if (!underCanvas)
+      for (const auto& up : o->components())
+        if (!up->destroyed() && up->enabled() && As<const Canvas>(up.get(), classes_.canvas)) underCanvas = true;
+  }
+  return underCanvas;
+}
+
+// What the walk does to game state when nothing draws: labels follow their controls.
+void Interface::RefreshLabels() {
+  for (const Ref<Selectable>& r : labelled_) {
+    Selectable* s = r.get();
+    if (!s || s->destroyed() || !s->isActiveAndEnabled() || !Reached(*s)) continue;
+    if (auto* dd = As<Dropdown>(s, classes_.dropdown)) dd->RefreshShownValue();
+    else if (auto* field = As<InputField>(s, classes_.field)) field->UpdateLabel();
+  }
 }
 
 bool Interface::IsNested(const Canvas& canvas) {
@@ -183,7 +231,10 @@ void Interface::EmitText(const Text& text, const UiRect& screen, float alpha, fl
 
 void Interface::Walk(bool draw) {
   hits_.clear();
-  if (draw) count_ = 0;
+  if (draw) {
+    count_ = 0;
+    drawPending_ = false;
+  }
   openList_.reset();
   canvasIndex_ = 0;
   SortCanvases();
@@ -197,6 +248,7 @@ void Interface::Walk(bool draw) {
     ++canvasIndex_;
   }
   EmitOpenList(draw);
+  if (draw) DrawFocus();
 }
 
 void Interface::WalkObject(GameObject& o, const UiRect& parentLocal, const Mapping& parent, Group group,
@@ -208,9 +260,9 @@ void Interface::WalkObject(GameObject& o, const UiRect& parentLocal, const Mappi
   for (const auto& up : o.components()) {
     Component* c = up.get();
     if (c->destroyed()) continue;
-    if (!rt && (rt = dynamic_cast<RectTransform*>(c))) continue;
-    if (!cg && (cg = dynamic_cast<CanvasGroup*>(c))) continue;
-    if (!control && (control = dynamic_cast<Selectable*>(c))) continue;
+    if (!rt && (rt = As<RectTransform>(c, classes_.rect))) continue;
+    if (!cg && (cg = As<CanvasGroup>(c, classes_.group))) continue;
+    if (!control && (control = As<Selectable>(c, classes_.selectable))) continue;
   }
 
   UiRect local = parentLocal;
@@ -230,21 +282,21 @@ void Interface::WalkObject(GameObject& o, const UiRect& parentLocal, const Mappi
   if (control && control->enabled()) {
     handler = {control, group.interactable && control->interactable};
     hits_.push_back({screen, handler, group.blocks, true, -1, &o});
-    if (auto* dd = dynamic_cast<Dropdown*>(control)) {
+    if (auto* dd = As<Dropdown>(control, classes_.dropdown)) {
       dd->RefreshShownValue();
       if (dd == open_.get() && handler.interactable) openList_ = OpenList{screen, group.alpha, canvasIndex_};
-    } else if (auto* field = dynamic_cast<InputField*>(control)) {
+    } else if (auto* field = As<InputField>(control, classes_.field)) {
       field->UpdateLabel();
     }
   }
 
   for (const auto& up : o.components()) {
     Component* c = up.get();
-    auto* graphic = dynamic_cast<Graphic*>(c);
+    auto* graphic = As<Graphic>(c, classes_.graphic);
     if (!graphic || c->destroyed() || !c->enabled()) continue;
     if (draw) {
-      if (auto* image = dynamic_cast<Image*>(graphic)) EmitImage(*image, screen, group.alpha, o.id());
-      else if (auto* text = dynamic_cast<Text*>(graphic))
+      if (auto* image = As<Image>(graphic, classes_.image)) EmitImage(*image, screen, group.alpha, o.id());
+      else if (auto* text = As<Text>(graphic, classes_.text))
         EmitText(*text, screen, group.alpha, std::fabs(map.scale.y), o.id());
     }
     if (graphic->raycastTarget) hits_.push_back({screen, handler, group.blocks, false, -1, &o});
@@ -438,8 +490,11 @@ void Interface::Render(Engine& engine) {
     Walk(false);  // each event meets the state the previous one left
     Handle(e);
   }
-  Walk(true);
-  DrawFocus();
+  // The draw list waits for its first read; an open list still needs the walk (it closes
+  // when its drop-down can no longer be reached).
+  if (open_) Walk(false);
+  else RefreshLabels();
+  drawPending_ = true;
 }
 
 void Interface::Handle(const PointerEvent& e) {

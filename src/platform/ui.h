@@ -74,6 +74,9 @@ class Interface final : public EngineService {
   void PointerDown(Vector2 position);
   void PointerMove(Vector2 position);
   void PointerUp(Vector2 position);
+  // What is queued for the next frame; a replay drops the live pointer and queues its own.
+  std::span<const PointerEvent> queuedEvents() const { return queue_; }
+  void DropQueuedEvents() { queue_.clear(); }
   Vector2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const { return held_; }
   // The events handled at the last render point, and that frame's number (the immediate-mode
@@ -102,15 +105,36 @@ class Interface final : public EngineService {
   bool focusShown() const { return padShown_; }
 
   // --- The frame ---------------------------------------------------------------------------------
-  // Built at every render point; valid until the next.
-  std::span<const UiDrawItem> drawList() const { return {items_.data(), count_}; }
+  // The state of the last render point, built when first read after it (a headless run that
+  // never reads it never walks the interface for drawing); valid until the next.
+  std::span<const UiDrawItem> drawList() const {
+    if (drawPending_) const_cast<Interface*>(this)->Walk(true);
+    return {items_.data(), count_};
+  }
   void Render(Engine& engine) override;
 
   // Canvases announce themselves while enabled.
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
+  // So do drop-downs and input fields: their labels follow their values at every render point.
+  void AddLabelled(Selectable& control);
+  void RemoveLabelled(Selectable& control);
 
  private:
+  // The walk tells components apart by the class table (a base-chain test) rather than a
+  // cast; a class missing from the registry falls back to the cast.
+  struct Classes {
+    const ClassInfo *rect, *group, *selectable, *dropdown, *field, *graphic, *image, *text, *canvas;
+  };
+  template <class T>
+  static const ClassInfo* Class(const Engine& engine) {
+    return engine.registry().Find(typeid(T));
+  }
+  template <class T, class C>
+  static T* As(C* c, const ClassInfo* cls) {
+    return detail::AsA<T>(c, cls);
+  }
+
   struct Group {
     float alpha = 1;
     bool interactable = true;
@@ -170,15 +194,20 @@ class Interface final : public EngineService {
   static Vector2 SliderPoint(const Slider& s, const UiRect& r, float value);
   static float SliderValueAt(const Slider& s, const UiRect& r, Vector2 p);
   void SortCanvases();
+  void RefreshLabels();
+  bool Reached(const Selectable& control) const;
   void NavigateByPad();
   void MoveFocus(Vector2 direction);
   bool Reachable(const Hit& own) const;
   void DrawFocus();
 
   Engine& engine_;
+  Classes classes_;
   int width_ = 1280, height_ = 720;
   std::vector<CanvasEntry> canvases_;  // in draw order after SortCanvases
   bool canvasesChanged_ = true;
+  std::vector<Ref<Selectable>> labelled_;
+  bool drawPending_ = false;  // the draw list is built on its next read
 
   std::vector<PointerEvent> queue_;
   std::vector<PointerEvent> frameEvents_;

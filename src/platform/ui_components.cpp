@@ -96,6 +96,20 @@ void Canvas::OnDisable() {
   if (Interface* ui = engine().services().ui) ui->RemoveCanvas(*this);
 }
 
+namespace {
+void Announce(Selectable& control, bool enabled) {
+  if (Interface* ui = control.engine().services().ui) {
+    if (enabled) ui->AddLabelled(control);
+    else ui->RemoveLabelled(control);
+  }
+}
+}  // namespace
+
+void Dropdown::OnEnable() { Announce(*this, true); }
+void Dropdown::OnDisable() { Announce(*this, false); }
+void InputField::OnEnable() { Announce(*this, true); }
+void InputField::OnDisable() { Announce(*this, false); }
+
 void Canvas::Reflect(ClassBuilder<Canvas>& c) {
   c.field<&Canvas::sortingOrder>("sortingOrder")
       .field<&Canvas::uiScaleMode>("uiScaleMode")

@@ -237,6 +237,8 @@ class Dropdown : public Selectable {
   void Hide() { expanded_ = false; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   static void Reflect(ClassBuilder<Dropdown>& c);
 
  private:
@@ -262,6 +264,8 @@ class InputField : public Selectable {
   void UpdateLabel();
 
   void Awake() override { UpdateLabel(); }
+  void OnEnable() override;
+  void OnDisable() override;
   static void Reflect(ClassBuilder<InputField>& c);
 
  private:

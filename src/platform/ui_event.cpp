@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "src/common/format.h"
 #include "src/platform/engine.h"
 
 namespace gh {
@@ -37,8 +38,7 @@ bool ParseArgument(const std::string& text, const TypeDesc& param, Value& out) {
     }
     case TypeKind::Float: {
       double d = 0;
-      auto [p, ec] = std::from_chars(first, last, d);
-      if (ec != std::errc() || p != last) return false;
+      if (!ParseDouble(std::string_view(first, static_cast<std::size_t>(last - first)), d)) return false;
       out = d;
       return true;
     }

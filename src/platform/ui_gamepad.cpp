@@ -1,4 +1,5 @@
 // The gamepad in menus: a focus moved with the d-pad, A as a click, B as back (see ui.h).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

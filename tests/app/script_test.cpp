@@ -94,6 +94,8 @@ constexpr GoodLine kGoodLines[] = {
     {"load Levels/Basement", "[load SCENE] name='Levels/Basement'"},
     {"frames 0", "[frames N]"},
     {"frames 120", "[frames N] integer=120"},
+    {"frames 36000", "[frames N] integer=36000"},
+    {"seconds 600", "[seconds T] number=600"},
     {"seconds 3.2", "[seconds T] number=3.2"},
     {"until Player ZUL_PlayerHealth.Health <= 0 max 10",
      "[until OBJ PATH OP VALUE [max T]] object='Player' path='ZUL_PlayerHealth.Health' value=0 "
@@ -244,6 +246,22 @@ constexpr BadScript kBadScripts[] = {
     {"frametime -0.1", "t.ghs:1: frametime needs a number of seconds above 0, got '-0.1'"},
     {"seconds -1", "t.ghs:1: seconds needs a number of seconds (0 or more), got '-1'"},
     {"seconds inf", "t.ghs:1: seconds needs a number of seconds (0 or more), got 'inf'"},
+    // The frame limits hold at parse time, at the frame time set by then.
+    {"frametime 11", "t.ghs:1: frametime takes 1e-06 to 10 seconds, got '11'"},
+    {"frametime 1e-7", "t.ghs:1: frametime takes 1e-06 to 10 seconds, got '1e-7'"},
+    {"frames 1\nframes 36001", "t.ghs:2: frames takes at most 36000 frames, got '36001'"},
+    {"seconds 601",
+     "t.ghs:1: seconds 601 s is 36060 frames at a frame time of 0.01666667 s; one command advances "
+     "at most 36000 frames"},
+    {"frametime 10\nseconds 3000\nframetime 0.5\nseconds 18000.5",
+     "t.ghs:4: seconds 18000.5 s is 36001 frames at a frame time of 0.5 s; one command advances at "
+     "most 36000 frames"},
+    {"frametime 0.001\nuntil A B.c == 1 max 36.5",
+     "t.ghs:2: until max 36.5 s is 36500 frames at a frame time of 0.001 s; one command advances at "
+     "most 36000 frames"},
+    {"until A B.c == 1 max 601",
+     "t.ghs:1: until max 601 s is 36060 frames at a frame time of 0.01666667 s; one command "
+     "advances at most 36000 frames"},
     {"prefs", "t.ghs:1: prefs needs 'clear' or 'set'"},
     {"prefs wipe", "t.ghs:1: prefs needs 'clear' or 'set', got 'wipe'"},
     {"prefs clear now", "t.ghs:1: prefs: unexpected 'now' (usage: prefs clear)"},

@@ -55,5 +55,18 @@ TEST(FormatTest, BoolVectorColor) {
   EXPECT_EQ(FormatColor(Color::clear()), "RGBA(0, 0, 0, 0)");
 }
 
+TEST(FormatTest, LongOutsideTextIsCutAtAWholeCharacter) {
+  EXPECT_EQ(CutForLog("short"), "short");
+  EXPECT_EQ(QuoteForLog("door"), "'door'");
+  std::string text(kLongestQuote, 'x');
+  EXPECT_EQ(CutForLog(text), text);
+  text.push_back('y');
+  EXPECT_EQ(CutForLog(text), text.substr(0, kLongestQuote).append("..."));
+  // A two-byte character across the cut goes whole or not at all.
+  text.assign(kLongestQuote - 1, 'x').append("\xC3\xA9tail");
+  EXPECT_EQ(CutForLog(text), text.substr(0, kLongestQuote - 1).append("..."));
+  EXPECT_EQ(CutForLog(std::string(11 << 20, 'z')).size(), kLongestQuote + 3);
+}
+
 }  // namespace
 }  // namespace gh

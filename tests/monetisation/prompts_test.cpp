@@ -50,6 +50,15 @@ TEST_F(Rating, TheFirstLaunchStoresItsStartCountsOneAndStoresTheLaunchTime) {
   EXPECT_EQ(Prompt(), nullptr);
 }
 
+TEST_F(Rating, ARunWithAStartingClockReadsItsDatesFromItAndItsRealTime) {
+  // 2026-03-01 10:00:00 in local seconds: a replay of a run reads the dates the run read.
+  engine->time().localClockAtStart = 1772359200;
+  Launch();
+  EXPECT_EQ(prefs::LastLaunchTime.Read(*store), "2026-03-01 10:00:00");
+  Run(61.5f);
+  EXPECT_EQ(RatingSystem::Now(*engine), "2026-03-01 10:01:01");
+}
+
 TEST_F(Rating, TheLaunchConditionsAtAndBesideTheirLimits) {
   struct Case {
     const char* what;

@@ -277,8 +277,9 @@ TEST_F(AdsTest, NetworkTableErrorsNameTheFileAndEntry) {
   ClearLog();
   Networks(R"({"networks": [{"name": "A", "fillRate": "high"}]})");
   Advertising ads(*engine);
-  ASSERT_EQ(Errors().size(), 2u);
+  ASSERT_EQ(Errors().size(), 1u) << "one line says what was wrong and what is used instead";
   EXPECT_NE(Errors()[0].find("fillRate"), std::string::npos) << Errors()[0];
+  EXPECT_NE(Errors()[0].find("the defaults are used"), std::string::npos) << Errors()[0];
 }
 
 TEST(AdNetworksContent, ShippedTableIsValidAndTheBuiltInOne) {

@@ -148,6 +148,7 @@ TEST_F(XdgOpenTest, TheAddressIsOneArgumentAndNoShellReadsIt) {
 
 TEST_F(XdgOpenTest, AMissingOpenerIsReported) {
   std::filesystem::remove(bin / "xdg-open");
+  setenv("PATH", bin.string().c_str(), 1);  // no opener anywhere, even where the machine has one
   Application app(*engine, dir.path());
   EXPECT_FALSE(app.OpenURL("https://example.com"));
   ASSERT_EQ(Warnings().size(), 1u);
@@ -171,8 +172,8 @@ TEST_F(ApplicationTest, SettingsAssetNamesTheProduct) {
       {"unknown field", R"({"bundle": "x"})", defaults, "Application.json"},
       {"wrong type", R"({"productName": 3})", defaults, "productName"},
       {"bad identifier", R"({"identifier": "com.example/../x", "version": "3"})", {"Grinhouse", "com.grinhouse.game", "3"},
-       "Application.json: identifier: \"com.example/../x\" is not a dotted name"},
-      {"empty product name", R"({"productName": ""})", defaults, "Application.json: productName: empty"},
+       "Application.json: field 'identifier': \"com.example/../x\" is not a dotted name"},
+      {"empty product name", R"({"productName": ""})", defaults, "Application.json: field 'productName': empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,6 +19,7 @@
 #include "src/platform/audio_clip.h"
 #include "src/platform/backends/openal/openal_audio.h"
 #include "src/platform/engine.h"
+#include "src/platform/file_cache.h"
 #include "src/platform/store.h"
 
 namespace gh {
@@ -348,6 +349,58 @@ void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
 }
 void PutTag(std::vector<std::uint8_t>& v, const char* t) {
   for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(t[i]));
+}
+
+// A cache in the data folder: the second load of a recipe reads the rendered samples back,
+// exactly; a damaged or emptied entry is rendered again and replaced; another text of the
+// recipe is another entry.
+TEST(SoundRecipe, RenderedRecipesAreKeptAndReadBackExactly) {
+  ScratchDir content, data;
+  content.Write("audio/tone.json",
+                R"({"sampleRate": 8000, "layers": [{"wave": "saw", "freq": 220, "duration": 0.2}]})");
+  const FileCache cache(data.path() / "cache");
+  auto load = [&](const FileCache* with) {
+    AudioClip clip;
+    bool found = false;
+    std::string error;
+    EXPECT_TRUE(LoadAudioClip(content.path(), "tone", clip, &found, &error, with)) << error;
+    return clip;
+  };
+  auto entries = [&] {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data.path() / "cache", ec)) files.push_back(e.path());
+    return files;
+  };
+  const AudioClip rendered = load(nullptr);
+  const AudioClip first = load(&cache);
+  ASSERT_EQ(entries().size(), 1u);
+  struct Case {
+    const char* before;
+    void (*spoil)(const std::filesystem::path& entry);
+  };
+  const Case cases[] = {
+      {"kept", [](const std::filesystem::path&) {}},
+      {"emptied", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::trunc); }},
+      {"overwritten", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::trunc) << "not a cache entry"; }},
+  };
+  for (const Case& k : cases) {
+    k.spoil(entries().front());
+    const AudioClip again = load(&cache);
+    EXPECT_EQ(again.samples, rendered.samples) << k.before;
+    EXPECT_EQ(again.length, rendered.length) << k.before;
+    EXPECT_EQ(again.sampleRate, rendered.sampleRate) << k.before;
+    EXPECT_EQ(again.channels, rendered.channels) << k.before;
+    EXPECT_EQ(again.name, "tone") << k.before;
+    EXPECT_GT(std::filesystem::file_size(entries().front()), 100u) << k.before << ": the entry is whole again";
+  }
+  EXPECT_EQ(first.samples, rendered.samples);
+
+  content.Write("audio/tone.json",
+                R"({"sampleRate": 8000, "layers": [{"wave": "sine", "freq": 220, "duration": 0.2}]})");
+  const AudioClip changed = load(&cache);
+  EXPECT_NE(changed.samples, rendered.samples) << "a changed recipe is rendered anew";
+  EXPECT_EQ(entries().size(), 2u);
 }
 
 struct WavSpec {

@@ -35,7 +35,12 @@ TEST_F(InputTest, ButtonWritesTable) {
       {"press while held", {{hold, {true, true, false}}, {press, {true, false, false}}, {none, {true, false, false}}}},
       {"hold and release before the frame", {{[](InputRig& r) { r.SetButton("Fire", true); r.SetButton("Fire", false); },
                                               {false, false, false}}}},
-      {"press twice", {{press, {true, true, false}}, {press, {true, false, false}}, {none, {false, false, true}}}},
+      // Each press is a press of its own, even in the frame right after the last one.
+      {"press twice", {{press, {true, true, false}}, {press, {true, true, false}}, {none, {false, false, true}}}},
+      {"press three times",
+       {{press, {true, true, false}}, {press, {true, true, false}}, {press, {true, true, false}}, {none, {false, false, true}}}},
+      {"press then hold", {{press, {true, true, false}}, {hold, {true, false, false}}, {press, {true, false, false}},
+                           {release, {false, false, true}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +74,12 @@ TEST_F(InputTest, KeysTapAndHold) {
   EXPECT_TRUE(in.GetKeyUp("Escape"));
   Frames(1);
   EXPECT_FALSE(in.GetKeyUp("Escape"));
+  // Two taps in consecutive frames are two presses.
+  in.TapKey("Escape");
+  Frames(1);
+  in.TapKey("Escape");
+  Frames(1);
+  EXPECT_TRUE(in.GetKeyDown(esc)) << "the second tap is a press of its own";
 
   in.SetKey("1", true);
   Frames(3);

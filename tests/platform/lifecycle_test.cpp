@@ -1,6 +1,10 @@
 // Lifecycle hooks: when Awake, OnEnable, Start, OnDisable and OnDestroy come, and when a
 // component's per-frame hooks stop.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "tests/platform/engine_fixture.h"
 
 namespace gh::test {
@@ -348,6 +352,60 @@ TEST_F(LifecycleTest, EngineShutdownRemovesEverythingWithHooks) {
   Take();
   engine.reset();
   EXPECT_EQ(Take(), (Lines{"C OnDisable", "C OnDestroy", "A OnDisable", "A OnDestroy"}));
+}
+
+// Runs a callback from its OnDestroy.
+class Farewell : public Component {
+ public:
+  std::function<void(Farewell&)> onDestroy;
+  void OnDestroy() override {
+    if (onDestroy) onDestroy(*this);
+  }
+};
+
+// Many roots go in one frame, in creation order; the hooks that run meanwhile see the
+// survivors, can move one to the root level, and afterwards the roots are the survivors in
+// scene order. The same holds when roots go one by one outside a frame, oldest first.
+TEST_F(LifecycleTest, RemovingManyRootsKeepsTheOthersInSceneOrder) {
+  registry.Register<Farewell>("Farewell");
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (GameObject* r : engine->roots()) out.push_back(r ? r->name() : "(hole)");
+    return out;
+  };
+  GameObject& reaper = Make("Reaper");
+  std::vector<GameObject*> doomed;
+  GameObject* survivor = nullptr;
+  for (int i = 0; i < 6; ++i) {
+    doomed.push_back(&Make("D" + std::to_string(i)));
+    if (i == 2) survivor = &Make("Keep");
+  }
+  GameObject& moved = Make("Moved", survivor);
+  std::vector<std::string> seen;
+  doomed[1]->AddComponent<Farewell>().onDestroy = [&](Farewell& f) {
+    Engine& e = f.engine();
+    seen.push_back(e.Find("Keep") ? "Keep found" : "Keep missing");
+    seen.push_back(e.Find("D4") ? "D4 found" : "D4 missing");
+    seen.push_back(e.FindPath("Keep/Moved") ? "path found" : "path missing");
+    moved.transform().SetParent(nullptr);
+  };
+  reaper.AddComponent<Actor>().onUpdate = [&](Actor&) {
+    for (GameObject* o : doomed) engine->Destroy(*o);
+  };
+  Frames(1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Keep found", "D4 missing", "path found"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Reaper", "Keep", "Moved"}));
+  EXPECT_EQ(engine->FindPath("Moved"), &moved);
+
+  std::vector<GameObject*> more;
+  for (int i = 0; i < 5; ++i) more.push_back(&Make("M" + std::to_string(i)));
+  for (int i : {0, 2, 1, 4}) engine->Destroy(*more[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Reaper", "Keep", "Moved", "M3"}));
+  more[3]->transform().SetParent(&survivor->transform());
+  EXPECT_EQ(names(), (std::vector<std::string>{"Reaper", "Keep", "Moved"}));
+  engine->Destroy(moved);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Reaper", "Keep"}));
+  EXPECT_EQ(engine->FindPath("Keep/M3"), more[3]);
 }
 
 }  // namespace

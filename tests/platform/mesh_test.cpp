@@ -27,7 +27,8 @@ TEST(TriangleMeshFile, BadFilesAreErrorsNamingTheMesh) {
     const char* says;
   };
   const Case cases[] = {
-      {"not json", "is not a JSON object"},
+      {"not json", "not valid JSON"},
+      {"[1, 2]", "is not a JSON object"},
       {R"({"vertices": [0,0], "indices": []})", "\"vertices\""},
       {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1]})", "\"indices\""},
       {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,3]})", "index 3 is out of range"},

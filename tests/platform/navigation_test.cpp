@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>  // mkdtemp
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -94,6 +98,63 @@ class NavigationTest : public ::testing::Test {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<Navigation> nav;  // after the engine: goes first
 };
+
+// A mesh kept in the cache serves a later build of the same geometry and settings: the same
+// polygons and the same paths; a damaged entry is built again, other settings are another mesh.
+TEST_F(NavigationTest, KeptMeshesAnswerLikeFreshOnes) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gh_navcache_XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const std::filesystem::path dir = pattern;
+  const Geometry g = FloorWithWall();
+  auto route = [&](Navigation& n) {
+    std::vector<Vector3> corners(16);
+    int count = 0;
+    EXPECT_EQ(n.CalculatePath({-5, 0, 0}, {5, 0, 0}, corners, &count), NavPathStatus::Complete);
+    corners.resize(static_cast<std::size_t>(count));
+    return corners;
+  };
+  auto entries = [&] {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "cache", ec)) files.push_back(e.path());
+    return files;
+  };
+  Build(g);
+  const int polygons = nav->polygonCount();
+  const std::vector<Vector3> fresh = route(*nav);
+  ASSERT_GT(fresh.size(), 2u) << "the path turns round the wall";
+
+  struct Case {
+    const char* before;
+    void (*spoil)(const std::filesystem::path& dir);
+  };
+  const Case cases[] = {
+      {"nothing kept yet", [](const std::filesystem::path&) {}},
+      {"kept", [](const std::filesystem::path&) {}},
+      {"damaged",
+       [](const std::filesystem::path& d) {
+         for (const auto& e : std::filesystem::directory_iterator(d / "cache"))
+           std::ofstream(e.path(), std::ios::binary | std::ios::in | std::ios::out).write("XXXX", 4);
+       }},
+  };
+  for (const Case& k : cases) {
+    k.spoil(dir);
+    auto other = MakeDetourNavigation(*engine);
+    other->SetCache(FileCache(dir / "cache"));
+    ASSERT_TRUE(other->Build(g.vertices, g.indices, NavMeshSettings{})) << k.before;
+    EXPECT_EQ(other->polygonCount(), polygons) << k.before;
+    EXPECT_EQ(route(*other), fresh) << k.before;
+    EXPECT_EQ(entries().size(), 1u) << k.before;
+  }
+  auto wider = MakeDetourNavigation(*engine);
+  wider->SetCache(FileCache(dir / "cache"));
+  NavMeshSettings settings;
+  settings.agentRadius = 0.3f;
+  ASSERT_TRUE(wider->Build(g.vertices, g.indices, settings));
+  EXPECT_EQ(entries().size(), 2u) << "other settings make another mesh";
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
 
 TEST_F(NavigationTest, AgentWalksAroundTheWallAndStopsWithinItsStoppingDistance) {
   Build(FloorWithWall());

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cfloat>
@@ -301,6 +302,25 @@ TEST_P(StoreTest, ClearEmptiesTheStoreAndLeavesItUsable) {
   EXPECT_EQ(store_->GetInt("int max", 8), 8);
   store_->SetString("after clear", "kept");
   EXPECT_EQ(store_->GetString("after clear"), "kept");
+}
+
+// A recording keeps the store as its run began: every key, in key order, as it was stored.
+TEST_P(StoreTest, VisitListsEveryKeyInOrderWithItsValue) {
+  WriteAll(*store_);
+  std::vector<StoredCase> listed;
+  store_->Visit([&](std::string_view key, const StoredValue& v) { listed.push_back({std::string(key), v}); });
+  std::vector<StoredCase> expected = StoredCases();
+  std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+  ASSERT_EQ(listed.size(), expected.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE("key \"" + expected[i].key + "\"");
+    EXPECT_EQ(listed[i].key, expected[i].key);
+    EXPECT_TRUE(SameValue(listed[i].value, expected[i].value)) << Describe(listed[i].value);
+  }
+  store_->Clear();
+  int after = 0;
+  store_->Visit([&](std::string_view, const StoredValue&) { ++after; });
+  EXPECT_EQ(after, 0);
 }
 
 // Readers that show stored values re-read them only when this count moves: every write and

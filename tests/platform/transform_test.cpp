@@ -297,5 +297,47 @@ TEST_F(TransformTest, LookAtAndRotate) {
   EXPECT_TRUE(Near(o.transform().forward(), Vector3::back()));
 }
 
+// World values are kept between reads: each kind of change must reach the descendants read
+// before it, and the pose version must move with them.
+TEST_F(TransformTest, ReadPosesFollowEveryChangeAboveThem) {
+  GameObject& root = Make("Root");
+  GameObject& mid = Make("Mid", &root);
+  GameObject& leaf = Make("Leaf", &mid);
+  mid.transform().SetLocalPosition({0, 0, 1});
+  leaf.transform().SetLocalPosition({1, 0, 0});
+  GameObject& other = Make("Other");
+  other.transform().SetLocalPosition({0, 10, 0});
+  struct Case {
+    const char* change;
+    void (*apply)(GameObject& root, GameObject& mid, GameObject& leaf, GameObject& other);
+    Vector3 leafPosition;
+  };
+  const Case cases[] = {
+      {"root moved", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalPosition({5, 0, 0}); },
+       {6, 0, 1}},
+      {"root turned", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalEulerAngles({0, 90, 0}); },
+       {6, 0, -1}},
+      {"root scaled", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalScale({2, 2, 2}); },
+       {7, 0, -2}},
+      {"mid reparented, local kept",
+       [](GameObject&, GameObject& m, GameObject&, GameObject& o) { m.transform().SetParent(&o.transform(), false); },
+       {1, 10, 1}},
+      {"leaf to the root level", [](GameObject&, GameObject&, GameObject& l, GameObject&) { l.transform().SetParent(nullptr); },
+       {1, 10, 1}},
+      {"other moved after the leaf left", [](GameObject&, GameObject&, GameObject&, GameObject& o) { o.transform().SetLocalPosition({0, 20, 0}); },
+       {1, 10, 1}},
+  };
+  for (const Case& k : cases) {
+    const Vector3 before = leaf.transform().position();  // the cache is filled before each change
+    const std::uint32_t version = leaf.transform().poseVersion();
+    k.apply(root, mid, leaf, other);
+    EXPECT_TRUE(Near(leaf.transform().position(), k.leafPosition)) << k.change;
+    const bool moved = !Near(before, k.leafPosition, 1e-6f);
+    if (moved) {
+      EXPECT_NE(leaf.transform().poseVersion(), version) << k.change;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gh::test

@@ -100,13 +100,15 @@ TEST_F(UiTest, CanvasGroupAlphaStaysWithinZeroAndOneOnEveryWrite) {
   struct Case {
     float write, expected;
   } cases[] = {{0.25f, 0.25f}, {-0.5f, 0}, {1.5f, 1}, {std::numeric_limits<float>::infinity(), 1},
-               {std::numeric_limits<float>::quiet_NaN(), 1} /* refused: keeps the last */, {0, 0}};
+               {std::numeric_limits<float>::quiet_NaN(), 0.5f} /* refused: keeps the last, 0.5 */, {0, 0}};
   for (const Case& c : cases) {
     group.SetAlpha(c.write);
     EXPECT_EQ(group.alpha(), c.expected) << "code write " << c.write;
     group.SetAlpha(0.5f);
-    EXPECT_EQ(field->setter(&group, Value(c.write)), "");
-    EXPECT_EQ(field->getter(&group).number(), c.write != c.write ? 0.5f : c.expected) << "reflected write " << c.write;
+    // A reflected write (a script's set) of a value that is no finite float is refused whole.
+    const bool finite = std::isfinite(c.write);
+    EXPECT_EQ(field->setter(&group, Value(c.write)) == "", finite) << "reflected write " << c.write;
+    EXPECT_EQ(field->getter(&group).number(), finite ? c.expected : 0.5f) << "reflected write " << c.write;
   }
   // A copy keeps the value.
   group.SetAlpha(0.4f);
@@ -602,6 +604,57 @@ TEST_F(UiTest, ASlidersFillAndHandleFollowItsValue) {
   Frames(1);
   EXPECT_EQ(DrawnBy("Canvas/S/Fill", UiDrawItem::Kind::Rect)->rect, (UiRect{200, 290, 300, 20}));
   EXPECT_EQ(DrawnBy("Canvas/S/Handle", UiDrawItem::Kind::Rect)->rect, (UiRect{495, 290, 10, 20}));
+}
+
+// Nothing reads the draw list here (a headless run): captions and field labels still follow
+// values written straight into the controls' fields at every render point, while they are
+// under an enabled canvas and enabled themselves.
+TEST_F(UiTest, LabelsFollowTheirControlsWithoutADrawListRead) {
+  Canvas(Control("D", R"({"type": "Dropdown", "fields": {"options": ["Low", "High"],
+             "captionText": {"ref": "Caption", "component": "Text"}}})",
+                 "", Control("Caption", R"({"type": "Text"})")) +
+         "," +
+         Control("F", R"({"type": "InputField", "fields": {"textComponent": {"ref": "Label", "component": "Text"}}})",
+                 "", Control("Label", R"({"type": "Text"})")));
+  auto& dd = *Obj("Canvas/D").GetComponent<Dropdown>();
+  auto& field = *Obj("Canvas/F").GetComponent<InputField>();
+  Text& caption = *Obj("Canvas/D/Caption").GetComponent<Text>();
+  Text& label = *Obj("Canvas/F/Label").GetComponent<Text>();
+  field.SetText("Ann");
+  Frames(1);
+  EXPECT_EQ(caption.text, "Low");
+  EXPECT_EQ(label.text, "Ann");
+
+  struct Case {
+    const char* what;
+    void (*change)(Dropdown&, Text&, Text&, GameObject& canvas);
+    const char* caption;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"options replaced in place", [](Dropdown& d, Text&, Text&, GameObject&) { d.options = {"Off", "On"}; }, "Off", "Ann"},
+      {"labels overwritten", [](Dropdown&, Text& c, Text& l, GameObject&) { c.text = "?"; l.text = "?"; }, "Off", "Ann"},
+      {"drop-down disabled",
+       [](Dropdown& d, Text& c, Text&, GameObject&) {
+         d.SetEnabled(false);
+         c.text = "?";
+       },
+       "?", "Ann"},
+      {"enabled again", [](Dropdown& d, Text&, Text&, GameObject&) { d.SetEnabled(true); }, "Off", "Ann"},
+      {"canvas disabled",
+       [](Dropdown&, Text& c, Text& l, GameObject& canvas) {
+         canvas.GetComponent<gh::Canvas>()->SetEnabled(false);
+         c.text = "?";
+         l.text = "?";
+       },
+       "?", "?"},
+  };
+  for (const Case& k : cases) {
+    k.change(dd, caption, label, Obj("Canvas"));
+    Frames(1);
+    EXPECT_EQ(caption.text, k.caption) << k.what;
+    EXPECT_EQ(label.text, k.label) << k.what;
+  }
 }
 
 TEST_F(UiTest, TheDrawListAllocatesNothingOnceWarm) {

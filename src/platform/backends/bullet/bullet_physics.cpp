@@ -28,6 +28,9 @@ BulletPhysics::BulletPhysics(Engine& engine)
   world_.getPairCache()->setOverlapFilterCallback(&filter_);
   world_.setGravity(Bt(gravity()));
   world_.getDispatchInfo().m_useContinuous = false;
+  // Bounds are recomputed each step only for bodies; standalone colliders are re-bounded
+  // when the sync moves them (static ones stay put).
+  world_.setForceUpdateAllAabbs(false);
   engine.AddService(*this);
   engine.services().physics = this;
   current_.reserve(256);
@@ -66,10 +69,11 @@ void BulletPhysics::ColliderEnabled(Collider& c) {
   proxy->id = c.id();
   proxy->object = &c.gameObject();
   proxy->layer = proxy->object->layer();
-  proxy->isController = dynamic_cast<CharacterController*>(&c) != nullptr;
+  proxy->isController = c.kind() == Collider::Kind::Controller;
   proxy->trigger = c.isTrigger && !proxy->isController;
   ProxyOf(c) = proxy.get();
-  if (auto* mesh = dynamic_cast<MeshCollider*>(&c); mesh && mesh->mesh && mesh->vertices.empty()) {
+  if (auto* mesh = c.kind() == Collider::Kind::Mesh ? static_cast<MeshCollider*>(&c) : nullptr;
+      mesh && mesh->mesh && mesh->vertices.empty()) {
     std::string error;
     if (!mesh->LoadMesh(&error))
       engine_.LogWarning("Physics: ignored the MeshCollider of " + DescribeObject(c.gameObject()) + ": " + error);
@@ -236,7 +240,9 @@ void BulletPhysics::SetObjectFlags(btCollisionObject& o, Motion m) {
   int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   flags |= m == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
   o.setCollisionFlags(flags);
-  o.forceActivationState(DISABLE_DEACTIVATION);
+  // Out of the step's bounds pass (see the constructor); the pair filter and the queries do
+  // not look at activation, and bodies never sleep.
+  o.forceActivationState(ISLAND_SLEEPING);
 }
 
 void BulletPhysics::RemoveFromWorld(ColliderProxy& c) {
@@ -255,6 +261,7 @@ void BulletPhysics::RemoveFromWorld(ColliderProxy& c) {
 // its body. An invalid collider stays out of the world (logged once until it changes).
 void BulletPhysics::Build(ColliderProxy& c) {
   RemoveFromWorld(c);
+  c.synced = false;
   ColliderShape s;
   const char* why = "";
   c.valid = DescribeShape(*c.collider, s, &why);
@@ -445,8 +452,16 @@ void BulletPhysics::SyncCollider(ColliderProxy& c) {
     ColliderEnabled(col);
     return;
   }
+  // Unmoved and unchanged since the last sync: nothing to describe (an invalid collider that
+  // was logged waits for a change too).
+  const std::uint32_t poseVersion = c.object->transform().poseVersion();
+  const ShapeInputs inputs = InputsOf(*c.collider);
+  if (c.synced && (c.valid || c.warned) && poseVersion == c.seenPose && inputs == c.seenInputs) return;
   ColliderShape s;
   bool valid = DescribeShape(*c.collider, s);
+  c.synced = true;
+  c.seenPose = poseVersion;
+  c.seenInputs = inputs;
   if (!valid || !c.valid || !SameShape(s, c.described)) {
     if (valid || c.valid || !c.warned) Build(c);  // an invalid collider is not rebuilt until it changes
     return;

@@ -42,6 +42,54 @@ struct Entry {
 
 struct BodyProxy;
 
+// What a collider's shape is made of besides its object's pose: when neither changed since
+// the last step, the collider is not described again.
+struct ShapeInputs {
+  Vector3 center, size;
+  float radius = 0, height = 0;
+  int direction = 0;
+  std::size_t vertices = 0, indices = 0;
+  const void* mesh = nullptr;
+  bool operator==(const ShapeInputs&) const = default;
+};
+
+inline ShapeInputs InputsOf(const Collider& c) {
+  ShapeInputs in;
+  switch (c.kind()) {
+    case Collider::Kind::Box: {
+      const auto& b = static_cast<const BoxCollider&>(c);
+      in.center = b.center;
+      in.size = b.size;
+      break;
+    }
+    case Collider::Kind::Sphere: {
+      const auto& s = static_cast<const SphereCollider&>(c);
+      in.center = s.center;
+      in.radius = s.radius;
+      break;
+    }
+    case Collider::Kind::Capsule: {
+      const auto& k = static_cast<const CapsuleCollider&>(c);
+      in = {k.center, {}, k.radius, k.height, static_cast<int>(k.direction)};
+      break;
+    }
+    case Collider::Kind::Controller: {
+      const auto& k = static_cast<const CharacterController&>(c);
+      in = {k.center, {}, k.radius, k.height};
+      break;
+    }
+    case Collider::Kind::Mesh: {
+      const auto& m = static_cast<const MeshCollider&>(c);
+      in.mesh = &m;
+      in.vertices = m.vertices.size();
+      in.indices = m.indices.size();
+      break;
+    }
+    case Collider::Kind::Other: break;
+  }
+  return in;
+}
+
 struct ColliderProxy : Entry {
   Collider* collider = nullptr;
   std::uint64_t id = 0;
@@ -58,6 +106,10 @@ struct ColliderProxy : Entry {
   bool warned = false;      // the last invalid state was logged
   ColliderShape described;  // as last built
   btTransform pose;         // as last placed
+  // The pose version and shape inputs the last sync saw; `synced` is false until one did.
+  bool synced = false;
+  std::uint32_t seenPose = 0;
+  ShapeInputs seenInputs;
 };
 
 struct BodyProxy : Entry {

@@ -108,6 +108,12 @@ class DetourNavigation final : public Navigation, public EngineService {
       }
     }
 
+    // The same geometry and settings always build the same mesh: a kept one serves.
+    const std::uint64_t key = MeshKey(vertices, indices, settings);
+    std::vector<std::uint8_t> kept;
+    if (cache().Read("navmesh", key, kept) && Adopt(kept.data(), static_cast<int>(kept.size()), settings, true))
+      return true;
+
     rcConfig cfg{};
     cfg.cs = settings.cellSize;
     cfg.ch = settings.cellSize * 0.5f;
@@ -194,19 +200,45 @@ class DetourNavigation final : public Navigation, public EngineService {
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return BuildFailed("the mesh is too large for one tile");
+    cache().Write("navmesh", key, {data, static_cast<std::size_t>(dataSize)});
+    return Adopt(data, dataSize, settings, false);
+  }
 
+  // A hash of everything a build reads, with the layout's version.
+  static std::uint64_t MeshKey(std::span<const Vector3> vertices, std::span<const int> indices,
+                               const NavMeshSettings& s) {
+    const float tuning[5] = {s.agentRadius, s.agentHeight, s.maxClimb, s.maxSlope, s.cellSize};
+    std::uint64_t h = ContentHash("navmesh 1 detour " + std::to_string(DT_NAVMESH_VERSION));
+    h = ContentHashOf(std::span<const float>(tuning), h);
+    h = ContentHashOf(vertices, h);
+    return ContentHashOf(indices, h);
+  }
+
+  // Makes Detour mesh data (one tile, from dtCreateNavMeshData or a kept copy of it) the mesh.
+  // A kept copy is copied first: the mesh frees its data. False (logged only for a fresh
+  // build) when Detour refuses it.
+  bool Adopt(const unsigned char* bytes, int size, const NavMeshSettings& settings, bool kept) {
+    unsigned char* data = const_cast<unsigned char*>(bytes);
+    if (kept) {
+      data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+      if (!data) return false;
+      std::memcpy(data, bytes, static_cast<std::size_t>(size));
+    }
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
       dtFree(data);
-      return BuildFailed("loading the mesh failed");
+      return kept ? false : BuildFailed("loading the mesh failed");
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxSearchNodes))) return BuildFailed("the mesh query failed");
+    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxSearchNodes)))
+      return kept ? false : BuildFailed("the mesh query failed");
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh.get())->getTile(0);
+    if (!tile || !tile->header) return kept ? false : BuildFailed("loading the mesh failed");
 
     query_ = std::move(query);  // the old query points into the old mesh: replace it first
     mesh_ = std::move(mesh);
     settings_ = settings;
-    polygonCount_ = b.polys->npolys;
+    polygonCount_ = tile->header->polyCount;
     ++meshVersion_;
     return true;
   }

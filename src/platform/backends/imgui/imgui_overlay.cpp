@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "src/platform/dev_console.h"
 #include "src/platform/immediate.h"
 #include "src/platform/ui.h"
 
@@ -156,9 +157,39 @@ void ImGuiOverlay::Draw(Engine& engine, int width, int height) {
       }
     }
   }
+  if (console_ && console_->isOpen()) DrawConsole(w, h);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ImGui::SetCurrentContext(previous);
+}
+
+void ImGuiOverlay::DrawConsole(float width, float height) {
+  // The top part of the screen: the latest lines above the edit line, newest at the bottom.
+  constexpr float kSize = 16, kPad = 8;
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  ImFont* font = ImGui::GetFont();
+  const float bottom = std::max(height * 0.45f, 6 * kSize);
+  list->AddRectFilled(ImVec2(0, 0), ImVec2(width, bottom), IM_COL32(8, 8, 10, 225));
+  list->AddLine(ImVec2(0, bottom), ImVec2(width, bottom), IM_COL32(170, 30, 30, 255), 2);
+  const float inputY = bottom - kPad - kSize;
+  const std::string& input = console_->input();
+  list->AddText(font, kSize, ImVec2(kPad, inputY), IM_COL32(235, 235, 235, 255), "> ");
+  const float promptW = font->CalcTextSizeA(kSize, FLT_MAX, 0, "> ").x;
+  list->AddText(font, kSize, ImVec2(kPad + promptW, inputY), IM_COL32(235, 235, 235, 255), input.c_str(),
+                input.c_str() + input.size());
+  const char* at = input.c_str() + std::min(console_->cursor(), input.size());
+  const float cursorX = kPad + promptW + font->CalcTextSizeA(kSize, FLT_MAX, 0, input.c_str(), at).x;
+  list->AddRectFilled(ImVec2(cursorX, inputY), ImVec2(cursorX + 2, inputY + kSize), IM_COL32(220, 60, 60, 255));
+  float y = inputY - kPad;
+  for (std::size_t i = console_->lineCount(); i > 0 && y > kSize; --i) {
+    const std::string& line = console_->line(i - 1);
+    y -= kSize + 2;
+    const bool failure = line.rfind("console:", 0) == 0 || line.rfind("Error: ", 0) == 0;
+    const bool echo = line.rfind("> ", 0) == 0;
+    const ImU32 color = failure ? IM_COL32(240, 110, 100, 255) : echo ? IM_COL32(150, 200, 255, 255) : IM_COL32(200, 200, 200, 255);
+    const ImVec4 clip(0, 0, width, bottom);
+    list->AddText(font, kSize, ImVec2(kPad, y), color, line.c_str(), line.c_str() + line.size(), 0, &clip);
+  }
 }
 
 }  // namespace gh

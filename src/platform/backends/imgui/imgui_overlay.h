@@ -14,6 +14,8 @@ struct ImGuiContext;
 
 namespace gh {
 
+class DevConsole;
+
 // An on-screen touch control: its region in fractions of the screen from the bottom left.
 struct TouchControlShape {
   enum class Kind { Button, Stick, LookPad };
@@ -27,6 +29,8 @@ class ImGuiOverlay final : public Overlay {
   ImGuiOverlay();
   // The touch controls drawn over everything (none: not drawn).
   void SetTouchControls(std::vector<TouchControlShape> controls) { touch_ = std::move(controls); }
+  // The developer console, drawn over the top of everything while it is open (none: never).
+  void SetConsole(const DevConsole* console) { console_ = console; }
   ~ImGuiOverlay() override;
   ImGuiOverlay(const ImGuiOverlay&) = delete;
   ImGuiOverlay& operator=(const ImGuiOverlay&) = delete;
@@ -36,9 +40,11 @@ class ImGuiOverlay final : public Overlay {
   // The GL texture of a sprite under content/resources/, loaded once (0: none, drawn as a
   // tinted rectangle).
   unsigned Sprite(Engine& engine, const std::string& name);
+  void DrawConsole(float width, float height);
 
   ImGuiContext* context_ = nullptr;
   std::vector<TouchControlShape> touch_;
+  const DevConsole* console_ = nullptr;
   std::map<std::string, unsigned, std::less<>> sprites_;
 };
 

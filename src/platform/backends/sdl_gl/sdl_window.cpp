@@ -7,9 +7,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/platform/application.h"
+#include "src/platform/dev_console.h"
 #include "src/platform/backends/sdl_gl/gl_renderer.h"
 #include "src/platform/input_bindings.h"
 #include "src/platform/ui.h"
@@ -31,6 +34,7 @@ class SdlWindow final : public Window {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   void SetInput(InputDevices* devices) override { devices_ = devices; }
+  void SetConsole(DevConsole* console) override { console_ = console; }
 
   bool PumpEvents(Engine& engine) override {
     ApplyApplicationFlags(engine);
@@ -45,16 +49,21 @@ class SdlWindow final : public Window {
       switch (e.type) {
         case SDL_QUIT: open_ = false; break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.ApplicationFocus(true);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppEvent(engine, true, true);
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             Feed(DeviceEvent::FocusLost());  // nothing stays held while the game cannot hear it
-            engine.ApplicationFocus(false);
+            AppEvent(engine, true, false);
           }
-          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.ApplicationPause(true);
-          if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.ApplicationPause(false);
+          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) AppEvent(engine, false, true);
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED) AppEvent(engine, false, false);
+          break;
+        case SDL_TEXTINPUT:
+          // The console's own key types a backquote too; the console never wants one.
+          if (console_ && console_->isOpen() && std::string_view(e.text.text) != "`") console_->Type(e.text.text);
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+          if (ConsoleKeyEvent(e)) break;
           if (!e.key.repeat) {
             const char* name = SDL_GetKeyName(e.key.keysym.sym);
             Feed(e.type == SDL_KEYDOWN ? DeviceEvent::KeyDown(name) : DeviceEvent::KeyUp(name));
@@ -132,6 +141,34 @@ class SdlWindow final : public Window {
   void Feed(const DeviceEvent& e) {
     if (devices_) devices_->Feed(e);
   }
+  // The console's key (backquote or F1) opens and closes it; while it is open every key is
+  // the console's and the game hears none. True when the console took the event.
+  bool ConsoleKeyEvent(const SDL_Event& e) {
+    if (!console_) return false;
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool down = e.type == SDL_KEYDOWN;
+    if (down && !e.key.repeat && (key == SDLK_BACKQUOTE || key == SDLK_F1)) {
+      console_->SetOpen(!console_->isOpen());
+      if (console_->isOpen()) Feed(DeviceEvent::FocusLost());  // nothing stays held behind it
+      return true;
+    }
+    if (!console_->isOpen()) return false;
+    static constexpr std::pair<SDL_Keycode, ConsoleKey> kKeys[] = {
+        {SDLK_RETURN, ConsoleKey::Enter}, {SDLK_KP_ENTER, ConsoleKey::Enter}, {SDLK_BACKSPACE, ConsoleKey::Backspace},
+        {SDLK_DELETE, ConsoleKey::Delete}, {SDLK_LEFT, ConsoleKey::Left},       {SDLK_RIGHT, ConsoleKey::Right},
+        {SDLK_HOME, ConsoleKey::Home},     {SDLK_END, ConsoleKey::End},         {SDLK_UP, ConsoleKey::Up},
+        {SDLK_DOWN, ConsoleKey::Down},     {SDLK_TAB, ConsoleKey::Tab},         {SDLK_ESCAPE, ConsoleKey::Escape},
+    };
+    if (down)
+      for (const auto& [sdl, console] : kKeys)
+        if (sdl == key) console_->Press(console);
+    return true;
+  }
+  void AppEvent(Engine& engine, bool focus, bool on) {
+    if (appEvents()) appEvents()(engine, focus, on);
+    else if (focus) engine.ApplicationFocus(on);
+    else engine.ApplicationPause(on);
+  }
   // Pointer lock (mouse look) and keep-awake follow the application's flags.
   void ApplyApplicationFlags(Engine& engine) {
     Application* app = engine.services().application;
@@ -152,6 +189,7 @@ class SdlWindow final : public Window {
   SDL_Window* window_;
   SDL_GLContext gl_;
   InputDevices* devices_ = nullptr;
+  DevConsole* console_ = nullptr;
   std::vector<SDL_GameController*> pads_;
   bool open_ = true;
   bool pointerLocked_ = false;

@@ -162,6 +162,22 @@ class SqliteStore final : public KeyValueStore {
     if (Store(key, value) != SQLITE_DONE) ReportFailure("save", key);
   }
 
+  void Visit(const std::function<void(std::string_view, const StoredValue&)>& visit) const override {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "SELECT type, value, key FROM prefs ORDER BY key", -1, &raw, nullptr) != SQLITE_OK) {
+      ReportFailure("list", "*");
+      return;
+    }
+    Statement all(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
+      std::optional<StoredValue> value = DecodeRow(raw);
+      if (key && value) visit(std::string_view(key, static_cast<std::size_t>(sqlite3_column_bytes(raw, 2))), *value);
+    }
+    if (rc != SQLITE_DONE) ReportFailure("list", "*");
+  }
+
   // Stores every entry in one transaction: all of them, or (returning false) none.
   bool PutAll(const Entries& entries) {
     if (Run(db_.get(), "BEGIN IMMEDIATE") != SQLITE_OK) return false;
