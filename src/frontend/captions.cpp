@@ -83,19 +83,20 @@ void CaptionDisplay::OnDestroy() {
   if (Audio* audio = engine().services().audio; audio && on_) audio->StopReportingStarts();
 }
 
-void CaptionDisplay::Hear(int entry, CaptionPlace place) {
+void CaptionDisplay::Hear(int entry, CaptionPlace place, const Ref<AudioSource>& looping) {
   for (Line& l : lines_) {
     if (l.entry == entry && l.place == place) {
       ++l.count;
       l.age = 0;
       l.dirty = true;
+      if (looping) l.looping = looping;
       return;
     }
   }
   // A new line on top; the oldest (last) gives way. Rotating swaps the reserved texts along.
   std::rotate(lines_.rbegin(), lines_.rbegin() + 1, lines_.rend());
   std::rotate(texts_.rbegin(), texts_.rbegin() + 1, texts_.rend());
-  lines_[0] = Line{entry, place, 1, 0, true};
+  lines_[0] = Line{entry, place, 1, 0, true, looping};
   for (Line& l : lines_) l.dirty = true;
 }
 
@@ -130,13 +131,16 @@ void CaptionDisplay::Update() {
   while (audio->startedSounds().Pop(s)) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       if (entries_[i].clip != s.clip) continue;
-      Hear(static_cast<int>(i), PlaceOf(s.fromListener, s.spatial));
+      Hear(static_cast<int>(i), PlaceOf(s.fromListener, s.spatial), s.loopingOn);
       break;
     }
   }
   const float dt = engine().time().unscaledDeltaTime;
   for (Line& l : lines_) {
     if (l.entry < 0) continue;
+    const AudioSource* loop = l.looping.get();
+    if (loop && loop->isPlaying()) continue;  // shown in full while the loop goes on
+    l.looping = nullptr;
     l.age += dt;
     if (l.age >= ShowSeconds) {
       l = Line{};

@@ -3,7 +3,8 @@
 // names, for each captioned clip, the term its caption shows; while captions are on (a stored
 // setting) the audio service reports those clips as they start, and the display shows the
 // latest few with where they come from ("[vase shatters, left, near]"). Each line fades after
-// a few seconds; a sound heard again from the same place refreshes its line and counts it.
+// a few seconds (a looping sound's once it stops); a sound heard again from the same place
+// refreshes its line and counts it.
 
 #include <array>
 #include <string>
@@ -15,6 +16,7 @@
 namespace gh {
 
 struct AudioClip;
+class AudioSource;
 class CanvasGroup;
 class Text;
 
@@ -62,9 +64,10 @@ class CaptionDisplay : public Component {
     int count = 0;
     float age = 0;
     bool dirty = false;
+    Ref<AudioSource> looping;  // held while this source plays its loop
   };
   void LoadTable();
-  void Hear(int entry, CaptionPlace place);
+  void Hear(int entry, CaptionPlace place, const Ref<AudioSource>& looping);
   void Compose(const Line& line, std::string& out);
   void Show();
 

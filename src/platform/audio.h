@@ -142,7 +142,7 @@ class Audio final : public EngineService {
   Ear CurrentEar() const;
   VoiceParams ParamsFor(const AudioSource& source, float volumeScale, bool loop, const Ear& ear) const;
   double now() const;
-  void NoteStart(const AudioSource& source, const AudioClip& clip);
+  void NoteStart(AudioSource& source, const AudioClip& clip, bool loop);
 
   Engine& engine_;
   FileCache cache_;

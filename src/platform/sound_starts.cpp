@@ -49,10 +49,11 @@ void Audio::StopReportingStarts() {
   starts_.Clear();
 }
 
-void Audio::NoteStart(const AudioSource& source, const AudioClip& clip) {
+void Audio::NoteStart(AudioSource& source, const AudioClip& clip, bool loop) {
   if (watched_.empty() || !watched_.Watches(&clip)) return;
   SoundStart s;
   s.clip = &clip;
+  if (loop) s.loopingOn = &source;
   s.spatial = std::isfinite(source.spatialBlend) && source.spatialBlend >= 0.5f;
   if (s.spatial) {
     const Ear ear = CurrentEar();

@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "src/common/math.h"
+#include "src/platform/ref.h"
 
 namespace gh {
 
 struct AudioClip;
+class AudioSource;
 
 struct SoundStart {
   const AudioClip* clip = nullptr;
   // Source minus listener, in the listener's frame (+X right, +Y up, +Z ahead).
   Vector3 fromListener;
   bool spatial = false;  // false: a 2D sound, heard from nowhere in particular
+  // A looping clip: the source that plays it, so a reader can tell how long it goes on.
+  Ref<AudioSource> loopingOn;
 };
 
 class SoundStartQueue {

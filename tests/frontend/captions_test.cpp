@@ -159,6 +159,23 @@ TEST_F(Captions, RepeatsMergeAndLinesFadeThenGo) {
   EXPECT_EQ(labels[0]->text, "");
 }
 
+// A looping sound keeps its line for as long as it plays; stopped, the line fades as any.
+TEST_F(Captions, ALoopHoldsItsLineWhileItPlays) {
+  CaptionsOn();
+  CaptionDisplay& d = Display();
+  AudioSource& saw = Speaker("chainsaw", {0, 0, 12});
+  saw.loop = true;
+  Frames(1);
+  saw.Play();
+  Run(2 * d.ShowSeconds);
+  EXPECT_EQ(labels[0]->text, "[chainsaw running, ahead, far]");
+  EXPECT_EQ(groups[0]->alpha(), 1);
+  saw.Stop();
+  Run(d.ShowSeconds + 0.1f);
+  EXPECT_EQ(groups[0]->alpha(), 0);
+  EXPECT_EQ(labels[0]->text, "");
+}
+
 TEST_F(Captions, TurningThemOffStopsTheReportsAndClearsTheLines) {
   CaptionsOn();
   CaptionDisplay& d = Display();

@@ -1034,6 +1034,15 @@ TEST_F(AudioTest, WatchedStartsAreQueuedNewestKept) {
   EXPECT_TRUE(got.spatial);
   EXPECT_NEAR((got.fromListener - Vector3(0, 2, 5)).magnitude(), 0, 1e-5f);
   EXPECT_FALSE(audio->startedSounds().Pop(got)) << "the unwatched clip is not reported";
+  EXPECT_FALSE(got.loopingOn);
+  s.loop = true;
+  s.Play();
+  ASSERT_TRUE(audio->startedSounds().Pop(got));
+  EXPECT_EQ(got.loopingOn.get(), &s) << "a loop names the source that plays it";
+  s.PlayOneShot(one);
+  ASSERT_TRUE(audio->startedSounds().Pop(got));
+  EXPECT_FALSE(got.loopingOn) << "a one-shot never loops";
+  s.loop = false;
 
   // One-shots report too; past the capacity the oldest give way.
   const std::size_t n = SoundStartQueue::kCapacity + 5;
