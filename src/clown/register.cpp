@@ -1,3 +1,4 @@
+#include "src/clown/awareness_indicator.h"
 #include "src/clown/chain_saw.h"
 #include "src/clown/components.h"
 #include "src/clown/death_look.h"
@@ -17,6 +18,7 @@ void RegisterClownComponents(ClassRegistry& registry) {
   registry.Register<RayFindObjects>("RayFindObjects");
   registry.Register<RayofSight>("RayofSight");
   registry.Register<ScaryClownAI>("ScaryClownAI");
+  registry.Register<AwarenessIndicator>("AwarenessIndicator");
   registry.Register<DeathLook>("DeathLook");
   registry.Register<DoorAI>("DoorAI");
   registry.Register<UponTrainCompletion>("UponTrainCompletion");

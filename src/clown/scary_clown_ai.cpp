@@ -336,6 +336,7 @@ void ScaryClownAI::ChangeLookAt() {
 }
 
 void ScaryClownAI::CancelLookArrount() {
+  searching_ = false;
   SetAnimatorBool(lookArroundParam_, false);
   if (IsInvoking(kLookAround)) CancelInvoke(kLookAround);
 }
@@ -406,7 +407,13 @@ void ScaryClownAI::StopFollowPlayer() {
   Invoke(kWander, kSearchSeconds);
   SetAnimatorBool(lookArroundParam_, true);
   InvokeRepeating(kLookAround, 0, kLookAroundPeriod);
+  searching_ = true;
   StopSightAlertSound();
+}
+
+ClownAwareness ScaryClownAI::awareness() const {
+  if (MoveToGO && MoveToGO == Player) return ClownAwareness::Hunting;
+  return searching_ && !MoveToGO ? ClownAwareness::Searching : ClownAwareness::Wandering;
 }
 
 void ScaryClownAI::Alert() {

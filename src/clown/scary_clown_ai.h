@@ -25,6 +25,9 @@ class RayofSight;
 class SmoothLookAt;
 class FinalAttack;
 
+// What the clown is up to, as the player may be shown it.
+enum class ClownAwareness { Wandering, Searching, Hunting };
+
 class ScaryClownAI : public Component {
  public:
   Ref<Animator> ClownAnimator;
@@ -114,6 +117,10 @@ class ScaryClownAI : public Component {
   void FaceErrand();  // turns a step toward the way its errand's destination marker faces
   bool isPoisoned() const { return poisoned_; }
 
+  // Hunting while the player is its target, searching while it looks around for a player it
+  // lost, else wandering (waiting, walking between idle points, on an errand).
+  ClownAwareness awareness() const;
+
   // --- Doors ---------------------------------------------------------------------------------
   void DoorOpenedSuccesssfully();  // timed call
   void TestDoorInWay();
@@ -141,6 +148,7 @@ class ScaryClownAI : public Component {
   int playingWithTrainParam_ = -1;
   bool onErrand_ = false;    // sent on an errand and not yet back to normal
   bool poisoned_ = false;    // took the poisoned inhaler: final for the day
+  bool searching_ = false;   // looking around for the player it lost
   bool steerPlanned_ = true;  // the last steering found a whole path to its destination
   bool reportedNoTrain_ = false;    // a missing destination is reported once
   bool reportedNoInhaler_ = false;

@@ -3,6 +3,7 @@
 #include "src/frontend/app_utilities.h"
 #include "src/frontend/back_handlers.h"
 #include "src/frontend/button_shortcut.h"
+#include "src/frontend/captions.h"
 #include "src/frontend/controls_panel.h"
 #include "src/frontend/cursor_lock.h"
 #include "src/frontend/language.h"
@@ -53,6 +54,8 @@ void RegisterFrontendComponents(ClassRegistry& registry) {
   registry.Register<DifficultySettings>("DifficultySettings");
   registry.Register<MouseSensitivity>("MouseSensitivity");
   registry.Register<CameraFarSettings>("CameraFarSettings");
+  registry.Register<DisplayOptionDropDown>("DisplayOptionDropDown");
+  registry.Register<CaptionDisplay>("CaptionDisplay");
   registry.Register<SetCameraFarSettings>("SetCameraFarSettings");
   registry.Register<RemoveWhenQualityLessThan>("RemoveWhenQualityLessThan");
   registry.Register<SyncDropDown>("SyncDropDown");

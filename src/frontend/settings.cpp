@@ -140,6 +140,32 @@ void CameraFarSettings::SetValue() {
   if (auto* camera = engine().FindObjectOfType<SetCameraFarSettings>()) camera->SetFarSettings();
 }
 
+// --- Display options -----------------------------------------------------------------------------
+
+const EnumInfo& EnumTraits<settings::DisplayOption>::Info() {
+  static const EnumInfo info{"DisplayOption",
+                             {{"Captions", 0}, {"CaptionSize", 1}, {"JournalHints", 2}, {"AwarenessIndicator", 3}}};
+  return info;
+}
+
+void DisplayOptionDropDown::Reflect(ClassBuilder<DisplayOptionDropDown>& c) {
+  c.field<&DisplayOptionDropDown::Option>("Option")
+      .privateField<&DisplayOptionDropDown::Choice>("Choice")
+      .method<&DisplayOptionDropDown::SetValue>("SetValue");
+}
+
+void DisplayOptionDropDown::Start() {
+  Choice = gameObject().GetComponent<Dropdown>();
+  if (Dropdown* dd = Choice.get()) dd->SetValueWithoutNotify(settings::OptionValue(engine(), Option));
+}
+
+void DisplayOptionDropDown::SetValue() {
+  Dropdown* dd = Choice.get();
+  if (!dd) return;
+  settings::StoreOption(engine(), Option, dd->value());
+  engine().Broadcast("ApplyDisplayOptions");
+}
+
 void SetCameraFarSettings::Reflect(ClassBuilder<SetCameraFarSettings>& c) {
   c.method<&SetCameraFarSettings::SetFarSettings>("SetFarSettings");
 }

@@ -11,8 +11,14 @@
 
 #include "src/platform/engine.h"
 #include "src/platform/input.h"
+#include "src/shared/stored_settings.h"
 
 namespace gh {
+
+template <>
+struct EnumTraits<settings::DisplayOption> {
+  static const EnumInfo& Info();
+};
 
 class Camera;
 class Dropdown;
@@ -74,6 +80,20 @@ class CameraFarSettings : public Component {
   void Start() override;
   void SetValue();
   static void Reflect(ClassBuilder<CameraFarSettings>& c);
+};
+
+// A drop-down of one display option (captions, their size, journal hints, the awareness
+// indicator): its items are the option's values in order. A change is stored and reaches the
+// loaded scenes at once (the named message "ApplyDisplayOptions").
+class DisplayOptionDropDown : public Component {
+ public:
+  settings::DisplayOption Option = settings::DisplayOption::Captions;
+  void Start() override;
+  void SetValue();
+  static void Reflect(ClassBuilder<DisplayOptionDropDown>& c);
+
+ private:
+  Ref<Dropdown> Choice;
 };
 
 // On a camera: the stored view distance sets its far plane and the scene's fog.

@@ -5,6 +5,7 @@
 #include "src/gameplay/enable_rules.h"
 #include "src/gameplay/exit_start_delay.h"
 #include "src/gameplay/game_play_controller.h"
+#include "src/gameplay/journal.h"
 #include "src/gameplay/gameplay_back_handler.h"
 #include "src/gameplay/ending_cut.h"
 #include "src/gameplay/gameplay_screens_handler.h"
@@ -51,6 +52,7 @@ void RegisterGameplayComponents(ClassRegistry& registry) {
 
   // Tutorial and delayed animation start.
   registry.Register<TutotialManager>("TutotialManager");
+  registry.Register<Journal>("Journal");
   registry.Register<ExitStartDelay>("ExitStartDelay");
 }
 

@@ -21,6 +21,9 @@ void Dropable::Start() {
   source.clip = Clip;
   source.playOnAwake = false;
   source.loop = false;
+  // Heard from where it breaks, fainter further off, as the house's other sounds are.
+  source.spatialBlend = 1;
+  source.minDistance = 2;
   audioSource = &source;
 }
 

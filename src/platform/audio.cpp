@@ -239,6 +239,7 @@ void AudioSource::StartVoice(Voice& v, const AudioClip& c, float volumeScale, fl
   v.paused = false;
   bool isMain = &v == &main_;
   v.id = audio_->backend_->Start(c, audio_->ParamsFor(*this, volumeScale, isMain && loop, audio_->CurrentEar()), offset);
+  audio_->NoteStart(*this, c, isMain && loop);
 }
 
 void AudioSource::EndVoice(Voice& v) {

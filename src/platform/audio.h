@@ -24,6 +24,7 @@
 #include "src/platform/audio_clip.h"
 #include "src/platform/engine.h"
 #include "src/platform/file_cache.h"
+#include "src/platform/sound_starts.h"
 
 namespace gh {
 
@@ -122,6 +123,11 @@ class Audio final : public EngineService {
   // Advances playing state by the frame's real time and updates the voices.
   void Render(Engine& engine) override;
 
+  // Starts of the watched clips (sound_starts.h), for one reader to drain each frame.
+  void ReportStartsOf(const AudioClip* clip);
+  void StopReportingStarts();  // forgets the watched clips and what was queued
+  SoundStartQueue& startedSounds() { return starts_; }
+
  private:
   friend class AudioSource;
   friend class AudioListener;
@@ -136,6 +142,7 @@ class Audio final : public EngineService {
   Ear CurrentEar() const;
   VoiceParams ParamsFor(const AudioSource& source, float volumeScale, bool loop, const Ear& ear) const;
   double now() const;
+  void NoteStart(AudioSource& source, const AudioClip& clip, bool loop);
 
   Engine& engine_;
   FileCache cache_;
@@ -144,6 +151,8 @@ class Audio final : public EngineService {
   std::vector<AudioSource*> sources_;      // enabled sources, in the order they were enabled
   std::vector<AudioListener*> listeners_;
   float listenerVolume_ = 1;
+  SoundWatchList watched_;
+  SoundStartQueue starts_;
 };
 
 // The null-backend service: same state, no sound.

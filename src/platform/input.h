@@ -34,6 +34,10 @@ class InputRig {
  public:
   // The phone's back button and the desktop's Escape key are one key.
   static constexpr std::string_view kBackKey = "escape";
+  // The gamepad's menu buttons (the d-pad, A and B) also reach the rig as these keys, whatever
+  // the bindings make of them, so the interface can move its focus with them (ui.h).
+  static constexpr std::string_view kPadMenuKeys[] = {"pad up", "pad down", "pad left", "pad right", "pad accept",
+                                                      "pad back"};
 
   InputRig();
   // Its names are read through views into its own tables: not to be copied.

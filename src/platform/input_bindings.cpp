@@ -164,6 +164,7 @@ std::vector<InputBinding> MakeDefaults() {
   mouse("left", "Fire");
   mouse("right", "Aim");
   key("r", T::Button, "Reload");
+  key("j", T::Button, "Journal");
   // Gamepad.
   stick("leftx", "Horizontal", 1, 0.2f);
   stick("lefty", "Vertical", 1, 0.2f);
@@ -176,6 +177,7 @@ std::vector<InputBinding> MakeDefaults() {
   d.push_back(Bind(BindingSource::PadAxis("righttrigger"), T::Button, "Fire"));
   d.push_back(Bind(BindingSource::PadAxis("lefttrigger"), T::Button, "Aim"));
   pad("dpdown", T::Button, "Reload");
+  pad("dpup", T::Button, "Journal");
   pad("a", T::Button, "Jump");
   pad("b", T::Button, "Crouch");
   pad("x", T::Button, "Interact");
@@ -555,6 +557,7 @@ void InputDevices::Attach(InputRig& rig) {
   keyControls_.clear();
   for (int k = 0; k < KeyCount(); ++k) keyControls_.push_back(rig.Key(KeyName(k)));
   keyLevels_.assign(keyControls_.size(), false);
+  for (std::size_t i = 0; i < padMenuKeys_.size(); ++i) padMenuKeys_[i] = rig.Key(InputRig::kPadMenuKeys[i]);
   Resolve();
   rig.SetSource(this);
 }
@@ -565,6 +568,7 @@ void InputDevices::Detach() {
   for (auto c : buttonControls_) rig_->SetDeviceButton(c, false);
   for (auto& a : axes_) rig_->SetDeviceAxis(a.control, 0);
   for (auto c : keyControls_) rig_->SetDeviceKey(c, false);
+  for (auto c : padMenuKeys_) rig_->SetDeviceKey(c, false);
   rig_->SetSource(nullptr);
   rig_ = nullptr;
 }
@@ -785,6 +789,11 @@ void InputDevices::Sample(InputRig& rig) {
   for (std::size_t i = 0; i < buttonControls_.size(); ++i) rig.SetDeviceButton(buttonControls_[i], buttonLevels_[i]);
   for (const AxisSum& a : axes_) rig.SetDeviceAxis(a.control, a.up + a.down + a.delta);
   for (std::size_t k = 0; k < keyControls_.size(); ++k) rig.SetDeviceKey(keyControls_[k], keyLevels_[k]);
+  // The menu's pad keys, in the order of kPadMenuKeys.
+  static const int kMenuButtons[] = {GamepadButtonCode("dpup"),   GamepadButtonCode("dpdown"), GamepadButtonCode("dpleft"),
+                                     GamepadButtonCode("dpright"), GamepadButtonCode("a"),      GamepadButtonCode("b")};
+  for (std::size_t i = 0; i < padMenuKeys_.size(); ++i)
+    rig.SetDeviceKey(padMenuKeys_[i], !capturing_ && padButtons_[static_cast<std::size_t>(kMenuButtons[i])].value());
 
   // This frame's deltas and short taps are spent.
   for (Level& l : keys_) l.pressed = false;

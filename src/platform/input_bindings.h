@@ -245,6 +245,7 @@ class InputDevices final : public InputSource {
   std::vector<AxisSum> axes_;
   std::vector<InputRig::Control> keyControls_;  // per key code
   std::vector<bool> keyLevels_;                 // per key code, bound inputs included
+  std::array<InputRig::Control, std::size(InputRig::kPadMenuKeys)> padMenuKeys_{};
 
   std::vector<Level> keys_;  // per key code
   std::array<Level, kMouseButtons> mouse_{};

@@ -39,6 +39,7 @@ Interface::Interface(Engine& engine)
   frameEvents_.reserve(16);
   hits_.reserve(64);
   items_.reserve(64);
+  for (std::size_t i = 0; i < padKeys_.size(); ++i) padKeys_[i] = engine.input().Key(InputRig::kPadMenuKeys[i]);
 }
 
 Interface::~Interface() {
@@ -52,7 +53,10 @@ void Interface::SetScreenSize(int width, int height) {
 }
 
 void Interface::PointerDown(Vector2 position) { queue_.push_back({PointerEvent::Kind::Down, position, {}, 0}); }
-void Interface::PointerMove(Vector2 position) { queue_.push_back({PointerEvent::Kind::Move, position, {}, 0}); }
+void Interface::PointerMove(Vector2 position) {
+  padShown_ = false;  // the mouse is back: the pad's focus hides until the pad is used again
+  queue_.push_back({PointerEvent::Kind::Move, position, {}, 0});
+}
 void Interface::PointerUp(Vector2 position) { queue_.push_back({PointerEvent::Kind::Up, position, {}, 0}); }
 
 // ---------------------------------------------------------------------------------------------
@@ -244,6 +248,7 @@ void Interface::Walk(bool draw) {
     ++canvasIndex_;
   }
   EmitOpenList(draw);
+  if (draw) DrawFocus();
 }
 
 void Interface::WalkObject(GameObject& o, const UiRect& parentLocal, const Mapping& parent, Group group,
@@ -477,6 +482,7 @@ std::string Interface::Slide(GameObject& object, float value) {
 // The event system
 
 void Interface::Render(Engine& engine) {
+  NavigateByPad();  // queues as a player's clicks would, handled below with the rest
   frameEvents_.clear();
   std::swap(queue_, frameEvents_);  // events queued by handlers wait for the next frame
   eventsFrame_ = engine.time().frameCount;

@@ -18,6 +18,7 @@
 // Click, Choose and Slide act as a player would, through the same queue: the control must be
 // the one a pointer at its centre reaches, or they return why not and queue nothing.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -93,6 +94,15 @@ class Interface final : public EngineService {
   Selectable* ControlAt(Vector2 position, bool* interactable = nullptr);
   // The object's rectangle on screen; none when it is not on an active canvas.
   std::optional<UiRect> ScreenRectOf(const GameObject& object);
+
+  // --- The gamepad in menus ------------------------------------------------------------------
+  // While the pointer is free (menus, the pause), the pad's d-pad moves a focus between the
+  // controls a press would reach, A works the focused control as a click does (a drop-down
+  // opens its list; the d-pad then walks the entries and A picks one), left and right move a
+  // focused slider by a step, and B closes an open list or else presses the back key. The
+  // focus is outlined from the first pad press until the mouse moves.
+  Selectable* focused() const { return focus_.get(); }
+  bool focusShown() const { return padShown_; }
 
   // --- The frame ---------------------------------------------------------------------------------
   // The state of the last render point, built when first read after it (a headless run that
@@ -186,6 +196,10 @@ class Interface final : public EngineService {
   void SortCanvases();
   void RefreshLabels();
   bool Reached(const Selectable& control) const;
+  void NavigateByPad();
+  void MoveFocus(Vector2 direction);
+  bool Reachable(const Hit& own) const;
+  void DrawFocus();
 
   Engine& engine_;
   Classes classes_;
@@ -210,6 +224,11 @@ class Interface final : public EngineService {
   std::size_t count_ = 0;
   std::optional<OpenList> openList_;
   int canvasIndex_ = 0;
+
+  std::array<InputRig::Control, std::size(InputRig::kPadMenuKeys)> padKeys_{};
+  Ref<Selectable> focus_;
+  int listItem_ = -1;  // the entry of the open list the pad is on
+  bool padShown_ = false;
 };
 
 }  // namespace gh

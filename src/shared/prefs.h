@@ -61,6 +61,13 @@ inline constexpr IntKey QualityLevel{"QualityLevel", 0};
 inline constexpr FloatKey MouseSensitivity{"MouseSensitivity", 0.0f};
 // View distance step 0..3; every reader treats an absent key as 2.
 inline constexpr IntKey FarSettings{"FarSettings", 2};
+// Captions of the sounds to react to: 0 off, 1 on. Their size: 0 small, 1 medium, 2 large.
+inline constexpr IntKey Captions{"Captions", 0};
+inline constexpr IntKey CaptionSize{"CaptionSize", 1};
+// The journal's hint after a while without progress: 0 off, 1 on.
+inline constexpr IntKey JournalHints{"JournalHints", 1};
+// The indicator of whether the clown wanders, searches or hunts: 0 off, 1 on.
+inline constexpr IntKey AwarenessIndicator{"AwarenessIndicator", 0};
 
 // What the first settings control to start stores on a fresh install.
 namespace first_run {

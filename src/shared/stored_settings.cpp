@@ -83,4 +83,28 @@ int FarSettings(Engine& engine, Report report) {
   return ReadInt(engine, report, prefs::FarSettings.key, 0, kFarLevels - 1, kDefaultFarSettings, "a view distance");
 }
 
+namespace {
+const prefs::IntKey& KeyOf(DisplayOption option) {
+  switch (option) {
+    case DisplayOption::Captions: return prefs::Captions;
+    case DisplayOption::CaptionSize: return prefs::CaptionSize;
+    case DisplayOption::JournalHints: return prefs::JournalHints;
+    case DisplayOption::AwarenessIndicator: break;
+  }
+  return prefs::AwarenessIndicator;
+}
+}  // namespace
+
+int OptionCount(DisplayOption option) { return option == DisplayOption::CaptionSize ? kCaptionSizes : 2; }
+
+int OptionValue(Engine& engine, DisplayOption option, Report report) {
+  const prefs::IntKey& key = KeyOf(option);
+  return ReadInt(engine, report, key.key, 0, OptionCount(option) - 1, key.fallback, "a choice of that setting");
+}
+
+void StoreOption(Engine& engine, DisplayOption option, int value) {
+  if (!engine.hasStore() || value < 0 || value >= OptionCount(option)) return;
+  KeyOf(option).Write(engine.store(), value);
+}
+
 }  // namespace gh::settings

@@ -33,4 +33,12 @@ float LookScale(Engine& engine, Report report = Report::Log);
 // 0..3; absent or bad: 2.
 int FarSettings(Engine& engine, Report report = Report::Log);
 
+// The display options of the settings screen: each a small whole number whose absent or bad
+// value reads as the key's fallback in prefs.h.
+enum class DisplayOption { Captions, CaptionSize, JournalHints, AwarenessIndicator };
+inline constexpr int kCaptionSizes = 3;  // small, medium, large
+int OptionValue(Engine& engine, DisplayOption option, Report report = Report::Log);
+void StoreOption(Engine& engine, DisplayOption option, int value);
+int OptionCount(DisplayOption option);  // the values it takes: 0..count-1
+
 }  // namespace gh::settings

@@ -133,7 +133,7 @@ TEST_F(ControlsScreen, ACellTakesTheNextInputAndTheGamePlaysWithItNowAndNextTime
   const std::vector<Case> cases = {
       {"a key", "Interact", kKeys, DeviceKind::Key, "g", "G", "Interact", DeviceKind::Key, "e"},
       {"a mouse button", "Jump", kKeys, DeviceKind::MouseButton, "x1", "Mouse 4", "Jump", DeviceKind::Key, "space"},
-      {"a gamepad button for a trigger", "Fire", kPad, DeviceKind::GamepadButton, "dpup", "D-pad up", "Fire",
+      {"a gamepad button for a trigger", "Fire", kPad, DeviceKind::GamepadButton, "guide", "Guide", "Fire",
        DeviceKind::GamepadButton, "-"},
       {"both inputs of a shared row", "EyeZoom", kKeys, DeviceKind::Key, "h", "H", "DigitalCameraZoom",
        DeviceKind::MouseButton, "middle"},
@@ -308,7 +308,7 @@ TEST_F(ControlsScreen, ARefusedUserFileIsToldAndAGoodOneTakesItsPlace) {
   EXPECT_EQ(Status(), "Your saved controls could not be read, so the defaults are in use.");
   EXPECT_EQ(Cell("Jump", kKeys), "Space");
   ASSERT_EQ(Click("Jump", kKeys), "");
-  Tap(DeviceKind::Key, "j");
+  Tap(DeviceKind::Key, "k");
   EXPECT_EQ(Stored(), devices().bindings()) << "the refused file is replaced by a good one";
 }
 

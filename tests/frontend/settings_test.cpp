@@ -7,6 +7,7 @@
 
 #include "src/frontend/settings.h"
 #include "src/movement/mouse_look.h"
+#include "src/platform/input_bindings.h"
 #include "src/platform/render.h"
 #include "src/platform/ui_components.h"
 #include "src/shared/prefs.h"
@@ -314,6 +315,29 @@ TEST_F(Settings, TheLookTurnsByTheStoredSensitivityOverTheFirstRunValue) {
     EXPECT_NEAR(look.rotationX, r.turn, 1e-4) << r.sensitivity;
     engine->Destroy(look.gameObject());
   }
+}
+
+// The touch look pad (the right half of the screen) drives the same look: a drag turns twice
+// as far at twice the stored sensitivity, as the mouse does.
+TEST_F(Settings, TheTouchLookPadTurnsByTheStoredSensitivity) {
+  float turns[2] = {0, 0};
+  const float sensitivities[2] = {0.25f, 0.5f};
+  for (int i = 0; i < 2; ++i) {
+    store->SetFloat("MouseSensitivity", sensitivities[i]);
+    ZUL_MouseLook& look = Look();
+    Frames(1);
+    services->devices().Feed(DeviceEvent::Touch(4, TouchPhase::Began, 0.7f, 0.5f));
+    Frames(1);
+    services->devices().Feed(DeviceEvent::Touch(4, TouchPhase::Moved, 0.72f, 0.5f));
+    Frames(1);
+    services->devices().Feed(DeviceEvent::Touch(4, TouchPhase::Ended, 0.72f, 0.5f));
+    Frames(1);
+    turns[i] = look.rotationX;
+    engine->Destroy(look.gameObject());
+    Frames(1);
+  }
+  EXPECT_GT(turns[0], 0.1f);
+  EXPECT_NEAR(turns[1], 2 * turns[0], 1e-3f);
 }
 
 TEST_F(Settings, TheSliderReachesTheLookAtOnce) {

@@ -1009,5 +1009,60 @@ TEST(OpenALAudio, FallsBackToSilenceWithoutADevice) {
   EXPECT_EQ(RunInChild({{"ALSOFT_DRIVERS", "no-such-driver"}}, &FallBackWithoutDevice), 0);
 }
 
+
+// Starts of watched clips reach the queue with where they come from; others never do, and a
+// full queue keeps the newest.
+TEST_F(AudioTest, WatchedStartsAreQueuedNewestKept) {
+  const AudioClip* one = audio->Clip("one");
+  GameObject& ear = engine->CreateObject("Ear");
+  ear.AddComponent<AudioListener>();
+  ear.transform().SetPosition({1, 0, 0});
+  GameObject* speaker = nullptr;
+  AudioSource& s = Source("one", &speaker);
+  AudioSource& other = Source("half");
+  speaker->transform().SetPosition({1, 2, 5});
+  s.spatialBlend = 1;
+  s.Play();
+  EXPECT_EQ(audio->startedSounds().size(), 0u) << "nothing is watched yet";
+
+  audio->ReportStartsOf(one);
+  s.Play();
+  other.Play();
+  SoundStart got;
+  ASSERT_TRUE(audio->startedSounds().Pop(got));
+  EXPECT_EQ(got.clip, one);
+  EXPECT_TRUE(got.spatial);
+  EXPECT_NEAR((got.fromListener - Vector3(0, 2, 5)).magnitude(), 0, 1e-5f);
+  EXPECT_FALSE(audio->startedSounds().Pop(got)) << "the unwatched clip is not reported";
+  EXPECT_FALSE(got.loopingOn);
+  s.loop = true;
+  s.Play();
+  ASSERT_TRUE(audio->startedSounds().Pop(got));
+  EXPECT_EQ(got.loopingOn.get(), &s) << "a loop names the source that plays it";
+  s.PlayOneShot(one);
+  ASSERT_TRUE(audio->startedSounds().Pop(got));
+  EXPECT_FALSE(got.loopingOn) << "a one-shot never loops";
+  s.loop = false;
+
+  // One-shots report too; past the capacity the oldest give way.
+  const std::size_t n = SoundStartQueue::kCapacity + 5;
+  for (std::size_t i = 0; i < n; ++i) {
+    speaker->transform().SetPosition({static_cast<float>(i), 0, 0});
+    s.PlayOneShot(one);
+  }
+  EXPECT_EQ(audio->startedSounds().size(), SoundStartQueue::kCapacity);
+  EXPECT_EQ(audio->startedSounds().dropped(), 5u);
+  // The listener stands at x 1: the i-th shot is heard at x i - 1. Shots 5 to 20 are left.
+  std::vector<float> heard;
+  while (audio->startedSounds().Pop(got)) heard.push_back(got.fromListener.x);
+  ASSERT_EQ(heard.size(), SoundStartQueue::kCapacity);
+  EXPECT_FLOAT_EQ(heard.front(), 4);
+  EXPECT_FLOAT_EQ(heard.back(), static_cast<float>(n - 2));
+
+  audio->StopReportingStarts();
+  s.Play();
+  EXPECT_EQ(audio->startedSounds().size(), 0u);
+}
+
 }  // namespace
 }  // namespace gh

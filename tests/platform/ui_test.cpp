@@ -438,6 +438,88 @@ TEST_F(UiTest, TogglesFlipAndSlidersDragAndDropDownsChoose) {
   EXPECT_TRUE(toggle.isOn());
 }
 
+// The pad in a menu: the first press focuses the top control, the d-pad walks the controls in
+// its direction, A works the focused one as a click, left and right step a slider, an open
+// list is walked and picked, and B closes the list or else presses the back key.
+TEST_F(UiTest, TheGamepadMovesAFocusAndWorksTheControls) {
+  Canvas(Control("T", R"({"type": "Toggle"})", R"("anchoredPosition": [0, 200], "sizeDelta": [100, 50])") + "," +
+         Control("S", R"({"type": "Slider", "fields": {"maxValue": 10, "wholeNumbers": true}})",
+                 R"("anchoredPosition": [0, 100], "sizeDelta": [400, 20])") +
+         "," + Control("D", R"({"type": "Dropdown", "fields": {"options": ["Low", "Mid", "High"]}})", R"("sizeDelta": [200, 40])") +
+         "," + Control("B", kBump, R"("anchoredPosition": [0, -150], "sizeDelta": [160, 60])") + "," +
+         Control("Far", kBump, R"("anchoredPosition": [250, -150], "sizeDelta": [160, 60])") + "," +
+         Control("Off", kBump + R"(, {"type": "CanvasGroup", "fields": {"interactable": false}})",
+                 R"("anchoredPosition": [0, -250], "sizeDelta": [160, 60])"));
+  auto pad = [&](std::string_view key) {
+    engine->input().TapKey(key);
+    Frames(2);
+  };
+  auto focusedName = [&] { return ui->focused() ? ui->focused()->gameObject().name() : std::string("none"); };
+  auto& toggle = *Obj("Canvas/T").GetComponent<Toggle>();
+  auto& slider = *Obj("Canvas/S").GetComponent<Slider>();
+  auto& dd = *Obj("Canvas/D").GetComponent<Dropdown>();
+  Frames(1);
+  EXPECT_FALSE(ui->focusShown());
+
+  pad("pad down");
+  EXPECT_EQ(focusedName(), "T") << "the first press finds the top control";
+  EXPECT_TRUE(ui->focusShown());
+  bool outlined = false;
+  for (const UiDrawItem& it : ui->drawList()) outlined |= it.kind == UiDrawItem::Kind::Rect && it.color.r == 1.0f;
+  EXPECT_TRUE(outlined) << "the focus is drawn";
+  pad("pad accept");
+  EXPECT_TRUE(toggle.isOn());
+
+  pad("pad down");
+  EXPECT_EQ(focusedName(), "S");
+  pad("pad right");
+  pad("pad right");
+  pad("pad left");
+  EXPECT_EQ(slider.value(), 1);
+  EXPECT_EQ(focusedName(), "S") << "left and right step the slider, not the focus";
+
+  pad("pad down");
+  EXPECT_EQ(focusedName(), "D");
+  pad("pad accept");
+  EXPECT_TRUE(dd.expanded());
+  pad("pad down");
+  pad("pad down");
+  pad("pad down");  // past the last entry: stays on it
+  pad("pad accept");
+  EXPECT_EQ(dd.value(), 2);
+  EXPECT_FALSE(dd.expanded());
+  pad("pad accept");
+  pad("pad up");
+  pad("pad back");
+  EXPECT_FALSE(dd.expanded()) << "B closes the list";
+  EXPECT_EQ(dd.value(), 2) << "and chooses nothing";
+  EXPECT_FALSE(engine->input().GetBackKeyDown());
+
+  pad("pad down");
+  EXPECT_EQ(focusedName(), "B");
+  pad("pad down");
+  EXPECT_EQ(focusedName(), "B") << "a control that cannot react takes no focus";
+  pad("pad right");
+  EXPECT_EQ(focusedName(), "Far");
+  pad("pad accept");
+  EXPECT_EQ(Board().count, 1);
+
+  // B with no list open is the back key, seen by the game on the next frame.
+  engine->input().TapKey("pad back");
+  Frames(1);
+  Frames(1);
+  EXPECT_TRUE(engine->input().GetBackKeyDown());
+
+  // The focused control hidden (its panel closed): the next press finds another.
+  Obj("Canvas/Far").SetActive(false);
+  pad("pad left");
+  EXPECT_EQ(focusedName(), "T");
+  // The mouse moving hides the focus until the pad is used again.
+  ui->PointerMove({10, 10});
+  Frames(1);
+  EXPECT_FALSE(ui->focusShown());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layout and the draw list
 
