@@ -15,15 +15,17 @@
 
 namespace {
 std::atomic<long> allocations{0};
-}  // namespace
 
-// Counts every allocation of this test binary, so a test can say a stretch of frames made none.
-void* operator new(std::size_t size) {
+void* CountedAllocation(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+}  // namespace
+
+// Counts every allocation of this test binary, so a test can say a stretch of frames made none.
+void* operator new(std::size_t size) { return CountedAllocation(size); }
+void* operator new[](std::size_t size) { return CountedAllocation(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
