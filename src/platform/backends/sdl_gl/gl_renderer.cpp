@@ -25,7 +25,7 @@ constexpr GLenum kMaxAnisotropy = 0x84FF;
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-constexpr const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = GH_GLSL_PREAMBLE R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -51,7 +51,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = GH_GLSL_PREAMBLE R"(
 const int kMaxLights = 8;
 in vec3 vWorld;
 in vec3 vNormal;
