@@ -57,3 +57,17 @@ function(gh_web_executable target)
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html $<TARGET_FILE_DIR:${target}>/index.html)
 endfunction()
+
+# The same game for node, on the machine's own files (NODERAWFS): scenario scripts run as
+#   node build/web/grinhouse-node.js --script tests/scenarios/NAME.ghs
+# and find the sources' content folder by themselves.
+function(gh_node_executable target)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE gh_services gh_scenario CLI11::CLI11)
+  target_compile_definitions(${target} PRIVATE GH_INSTALLED_SHARE="${PROJECT_SOURCE_DIR}")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME grinhouse-node)
+  set(pre ${PROJECT_SOURCE_DIR}/app/grinhouse/web/node_pre.js)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+                                        -sINITIAL_MEMORY=134217728 "--pre-js=${pre}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${pre})
+endfunction()
