@@ -10,6 +10,7 @@ import argparse
 import base64
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -155,6 +156,7 @@ def main():
     finally:
         browser.terminate()
         browser.wait()
+        shutil.rmtree(profile, ignore_errors=True)
     if failed:
         print("FAILED: " + "; ".join(failed), file=sys.stderr)
         sys.exit(1)
