@@ -8,6 +8,8 @@ endif()
 
 # The standard library headers libc++ 13 lacks come before its own.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web_include)
+# clang 14 warns that the coroutine types it finds are the experimental ones: they are, on purpose.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 function(gh_web_library name)
   cmake_parse_arguments(ARG "" "" "INCLUDES;LIBS;DEFINES;LINK" ${ARGN})
