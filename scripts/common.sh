@@ -11,6 +11,12 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 
+# The browser build (scripts/web.sh): Debian's emscripten, the tools that unpack and prepare the
+# libraries' Debian sources, and the headless browser that checks the page.
+WEB_PACKAGES=(
+  emscripten dpkg-dev make tcl chromium python3-websocket
+)
+
 install_missing() {
   local missing=()
   for p in "${PACKAGES[@]}" "$@"; do

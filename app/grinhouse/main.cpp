@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/grinhouse/content_dir.h"
+#include "app/grinhouse/frame_loop.h"
 #include "app/grinhouse/services.h"
 #include "app/scenario/console.h"
 #include "app/scenario/runner.h"
@@ -44,6 +45,9 @@ constexpr bool kConsoleByDefault = true;
 volatile std::sig_atomic_t gStop = 0;  // set by SIGINT/SIGTERM: end the run loop cleanly
 
 fs::path DefaultDataDir() {
+#ifdef __EMSCRIPTEN__
+  return "/data";  // the page keeps this folder in the browser's storage
+#endif
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "grinhouse";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/grinhouse";
   return fs::current_path() / "grinhouse-data";
@@ -446,8 +450,10 @@ int main(int argc, char** argv) {
   if (graphics.window) {
     // Windowed frames take real time; vertical sync paces them.
     auto last = Clock::now();
-    for (long long n = 0; !gStop && (frames < 0 || n < frames); ++n) {
-      if (!graphics.window->PumpEvents(engine) || services.application().quitRequested()) break;
+    long long n = 0;
+    auto frame = [&] {
+      if (gStop || (frames >= 0 && n >= frames)) return false;
+      if (!graphics.window->PumpEvents(engine) || services.application().quitRequested()) return false;
       auto now = Clock::now();
       const float dt = std::chrono::duration<float>(now - last).count();
       if (recorder) recorder->SetFrameTime(dt);
@@ -455,11 +461,16 @@ int main(int argc, char** argv) {
       if (recorder) recorder->EndFrame(engine);
       last = now;
       graphics.window->Present();
-      // Without vertical sync a target frame rate paces the loop.
+      ++n;
+#ifndef __EMSCRIPTEN__
+      // Without vertical sync a target frame rate paces the loop (the browser paces its own).
       const gh::QualitySettings& q = graphics.renderer->quality;
       if (q.active.vSyncCount == 0 && q.targetFrameRate > 0)
         std::this_thread::sleep_until(now + std::chrono::microseconds(1'000'000 / q.targetFrameRate));
-    }
+#endif
+      return true;
+    };
+    gh::RunFrames(frame);
     return finish();
   }
   // Headless frames take their time from the frame clock: 60 per second, paced in real time

@@ -15,6 +15,7 @@
 #include "src/platform/backends/bullet/bullet_physics.h"
 #include "src/platform/backends/detour/detour_navigation.h"
 #include "src/platform/backends/openal/openal_audio.h"
+#include "src/platform/backends/sdl_gl/graphics.h"
 #include "src/platform/immediate.h"
 #include "src/platform/input_bindings.h"
 #include "src/platform/localization.h"
@@ -64,6 +65,20 @@ HashScope RegisterGameClasses(ClassRegistry& registry) {
   return scope;
 }
 
+namespace {
+
+// Links go to xdg-open on the desktop; a browser page opens them in a new tab itself.
+LinkLauncher GameLinks(bool open) {
+  if (!open) return OpenNothing();
+#ifdef __EMSCRIPTEN__
+  return OpenLinksWithSdl();
+#else
+  return {};
+#endif
+}
+
+}  // namespace
+
 GameServices::GameServices(Engine& engine, const ServiceOptions& options)
     : engine_(engine),
       physics_(MakeBulletPhysics(engine)),
@@ -71,8 +86,7 @@ GameServices::GameServices(Engine& engine, const ServiceOptions& options)
       audio_(options.sound ? MakeOpenALAudio(engine) : MakeNullAudio(engine)),
       animation_(std::make_unique<AnimationSystem>(engine)),
       localization_(std::make_unique<Localization>(engine)),
-      application_(std::make_unique<Application>(engine, options.dataDir,
-                                                 options.openLinks ? LinkLauncher{} : OpenNothing())),
+      application_(std::make_unique<Application>(engine, options.dataDir, GameLinks(options.openLinks))),
       // Made before any scene loads: each network seeds its own generator from the engine's.
       advertising_(std::make_unique<Advertising>(engine)),
       analytics_(std::make_unique<FileAnalytics>(engine, options.dataDir)),

@@ -1,8 +1,21 @@
 #include "src/common/format.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <version>
+
+// Standard libraries without floating-point to_chars/from_chars (libc++ 13 of the browser build)
+// take the C library's forms instead; both give the same text.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define GH_FLOAT_CHARCONV 1
+#else
+#define GH_FLOAT_CHARCONV 0
+#endif
 
 namespace gh {
 
@@ -31,12 +44,16 @@ std::size_t WriteFloat(double v, char* out) {
     out[0] = '0';
     return 1;
   }
+#if GH_FLOAT_CHARCONV
   const auto [end, ec] = std::to_chars(out, out + kFloatChars, v, std::chars_format::general, 7);
   if (ec != std::errc()) {
     out[0] = '?';
     return 1;
   }
   std::size_t n = static_cast<std::size_t>(end - out);
+#else
+  std::size_t n = c_locale::FormatGeneral7(v, out);
+#endif
   for (std::size_t i = 0; i < n; ++i) {
     if (out[i] == 'e') out[i] = 'E';
   }
@@ -50,19 +67,97 @@ void AppendFloat(std::string& s, double v) {
 
 }  // namespace
 
+namespace c_locale {
+
+// The C library prints in the "C" locale here: the game never changes LC_NUMERIC.
+std::size_t FormatGeneral7(double v, char* out) {
+  int n = std::snprintf(out, kFloatChars, "%.7g", v);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
 bool ParseDouble(std::string_view text, double& out) {
+  // from_chars' grammar: no leading space, no '+', no hexadecimal; strtod wants a terminated copy.
+  if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  const std::string copy(text);  // script and file values: short, read once
+  const char* buf = copy.c_str();
+  const char* digits = buf[0] == '-' ? buf + 1 : buf;
+  if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return false;
+  if (*digits == '+' || std::isspace(static_cast<unsigned char>(*digits))) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(buf, &end);
+  if (end != buf + text.size()) return false;
+  // Too large for a double, or too small to keep a digit: from_chars calls both out of range.
+  if (errno == ERANGE && (std::isinf(v) || v == 0.0)) return false;
+  out = v;
+  return true;
+}
+
+std::string FormatShortest(double v) {
+  if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  if (v == 0.0) return std::signbit(v) ? "-0" : "0";
+  // The fewest significant digits that read back as v, as d.ddde±x.
+  char sci[kFloatChars];
+  for (int precision = 0; precision < 17; ++precision) {
+    std::snprintf(sci, sizeof sci, "%.*e", precision, v);
+    if (std::strtod(sci, nullptr) == v) break;
+  }
+  std::string_view s(sci);
+  const bool negative = s[0] == '-';
+  if (negative) s.remove_prefix(1);
+  const std::size_t e = s.find('e');
+  const int exponent = std::atoi(s.data() + e + 1);
+  std::string digits;
+  for (char c : s.substr(0, e))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  // Scientific form as to_chars writes it: at least two exponent digits.
+  std::string scientific(1, digits[0]);
+  if (digits.size() > 1) scientific += "." + digits.substr(1);
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  scientific += exp;
+  std::string fixed;
+  const int count = static_cast<int>(digits.size());
+  if (exponent < 0) {
+    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (count <= exponent + 1) {
+    // A whole number prints all its digits exactly, as %.0f does, not padded with zeros.
+    char whole[kFloatChars * 11];
+    std::snprintf(whole, sizeof whole, "%.0f", negative ? -v : v);
+    fixed = whole;
+  } else {
+    fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." + digits.substr(static_cast<std::size_t>(exponent + 1));
+  }
+  // The shorter of the two; fixed when they tie.
+  std::string best = scientific.size() < fixed.size() ? scientific : fixed;
+  return negative ? "-" + best : best;
+}
+
+}  // namespace c_locale
+
+bool ParseDouble(std::string_view text, double& out) {
+#if GH_FLOAT_CHARCONV
   double v = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, v);
   if (ec != std::errc() || ptr != end) return false;
   out = v;
   return true;
+#else
+  return c_locale::ParseDouble(text, out);
+#endif
 }
 
 std::string FormatShortest(double v) {
+#if GH_FLOAT_CHARCONV
   char buf[kFloatChars];
   const auto result = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, result.ptr);
+#else
+  return c_locale::FormatShortest(v);
+#endif
 }
 
 std::string FormatFloat(double v) {

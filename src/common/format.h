@@ -26,6 +26,14 @@ bool ParseDouble(std::string_view text, double& out);
 // "nan", "inf" and "-inf".
 std::string FormatShortest(double v);
 
+// The same three conversions through the C library, for standard libraries without them; built
+// everywhere so the native tests hold them to the standard library's results.
+namespace c_locale {
+std::size_t FormatGeneral7(double v, char* out);  // out: 32 chars; "%.7g", before E is upper-cased
+bool ParseDouble(std::string_view text, double& out);
+std::string FormatShortest(double v);
+}  // namespace c_locale
+
 // The longest piece of outside text (a value, key or name from a file or script) an error line
 // quotes: longer text keeps its first kLongestQuote bytes, cut at a whole UTF-8 character, and
 // ends in "...", so one bad value cannot make a line megabytes long.

@@ -134,6 +134,12 @@ bool Application::OpenURL(std::string_view url) {
 }
 
 bool Application::Spawn(const std::string& url, std::string* error) {
+#ifdef __EMSCRIPTEN__
+  // A page starts no programs: the browser build hands links to the browser instead.
+  (void)url;
+  *error = "no programs can be started in a browser";
+  return false;
+#else
   // No shell: the opener gets the address as its one argument.
   char program[] = "xdg-open";
   std::string arg = url;
@@ -146,6 +152,7 @@ bool Application::Spawn(const std::string& url, std::string* error) {
   }
   children_.push_back(static_cast<int>(pid));
   return true;
+#endif
 }
 
 void Application::ReapChildren() {

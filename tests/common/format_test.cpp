@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace gh {
 namespace {
@@ -66,6 +72,59 @@ TEST(FormatTest, LongOutsideTextIsCutAtAWholeCharacter) {
   text.assign(kLongestQuote - 1, 'x').append("\xC3\xA9tail");
   EXPECT_EQ(CutForLog(text), text.substr(0, kLongestQuote - 1).append("..."));
   EXPECT_EQ(CutForLog(std::string(11 << 20, 'z')).size(), kLongestQuote + 3);
+}
+
+// The C library forms stand in where the standard library lacks floating-point charconv: they
+// must give the standard library's text and values exactly, or the browser build's logs, saved
+// settings and scripts would read differently from the desktop's.
+TEST(FormatTest, CLibraryFormsMatchTheStandardLibrary) {
+  std::vector<double> values = {0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, 100, 1e21, 1e22, 1e-5, 1e-7, 123456789012345680.0,
+                                5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.5f, 0.1f, 3.4028235e38f,
+                                9007199254740993.0, 1234.5, 1e16, 1e15, 0.001, 0.0001, 12345678, 1e300, -2.5};
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 4000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    double v = std::bit_cast<double>(state);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(static_cast<double>(static_cast<float>(static_cast<std::int64_t>(state >> 20) % 100000) / 64.0f));
+  }
+  for (double v : values) {
+    for (double x : {v, -v}) {
+      char want[64];
+      auto r = std::to_chars(want, want + sizeof want, x);
+      EXPECT_EQ(c_locale::FormatShortest(x), std::string(want, r.ptr)) << x;
+      r = std::to_chars(want, want + sizeof want, x, std::chars_format::general, 7);
+      char got[32];
+      const std::size_t n = c_locale::FormatGeneral7(x, got);
+      EXPECT_EQ(std::string(got, n), std::string(want, r.ptr)) << x;
+      double back = 0;
+      ASSERT_TRUE(c_locale::ParseDouble(c_locale::FormatShortest(x), back)) << x;
+      EXPECT_EQ(back, x);
+    }
+  }
+}
+
+TEST(FormatTest, ParseDoubleAcceptsWhatFromCharsDoes) {
+  const char* texts[] = {"12", "-0.5", "1e3", "1E3", ".5", "5.", "1e", "1e+", "+1", " 1", "1 ", "", "-", "0x10",
+                         "inf", "-inf", "nan", "infinity", "1e400", "-1e400", "1e-400", "1,5", "--1", "- 1", "1e-320",
+                         "0", "-0", "00012", "1.5.2", "e5", "NaN", "INF"};
+  for (const char* text : texts) {
+    const std::string_view t(text);
+    double want = 7, got = 7;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), want);
+    const bool wantOk = r.ec == std::errc() && r.ptr == t.data() + t.size();
+    EXPECT_EQ(c_locale::ParseDouble(t, got), wantOk) << '"' << text << '"';
+    if (!wantOk) {
+      EXPECT_EQ(got, 7) << "written on failure: " << text;
+    } else if (!std::isnan(want)) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << text;
+    }
+  }
+  const std::string longText(300, '1');
+  double v = 0;
+  EXPECT_FALSE(c_locale::ParseDouble(longText + "x", v));
+  ASSERT_TRUE(c_locale::ParseDouble(longText, v));
+  EXPECT_EQ(v, 1.1111111111111111e299);
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 #include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "src/platform/backends/sdl_gl/gl_api.h"
 #include "src/platform/dev_console.h"
 #include "src/platform/immediate.h"
 #include "src/platform/ui.h"
@@ -48,7 +47,7 @@ ImGuiOverlay::ImGuiOverlay() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of ours to remember between runs
   io.Fonts->AddFontDefault();
-  ImGui_ImplOpenGL3_Init("#version 330");
+  ImGui_ImplOpenGL3_Init(GH_GLSL_VERSION);
   ImGui::SetCurrentContext(previous);
 }
 
@@ -89,15 +88,21 @@ void ImGuiOverlay::Draw(Engine& engine, int width, int height) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+  // The interface lays itself out in window points. A dense screen (a phone, a browser with a
+  // pixel ratio above 1) has more pixels than points: ImGui scales its drawing up to them.
+  Interface* ui = engine.services().ui;
+  const bool points = ui && ui->screenWidth() > 0 && ui->screenHeight() > 0;
+  const float w = static_cast<float>(points ? ui->screenWidth() : width);
+  const float h = static_cast<float>(points ? ui->screenHeight() : height);
+  io.DisplaySize = ImVec2(w, h);
+  io.DisplayFramebufferScale = ImVec2(static_cast<float>(width) / w, static_cast<float>(height) / h);
   io.DeltaTime = std::max(engine.time().unscaledDeltaTime, 1e-4f);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList* list = ImGui::GetBackgroundDrawList();
-  const float h = static_cast<float>(height);
 
   // The retained interface counts pixels from the bottom left; ImGui from the top left.
-  if (Interface* ui = engine.services().ui) {
+  if (ui) {
     for (const UiDrawItem& item : ui->drawList()) {
       ImVec2 min(item.rect.x, h - (item.rect.y + item.rect.height));
       ImVec2 max(item.rect.x + item.rect.width, h - item.rect.y);
@@ -132,7 +137,6 @@ void ImGuiOverlay::Draw(Engine& engine, int width, int height) {
       }
     }
   }
-  const float w = static_cast<float>(width);
   for (const TouchControlShape& t : touch_) {
     ImVec2 min(t.x0 * w, h - t.y1 * h), max(t.x1 * w, h - t.y0 * h);
     ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
@@ -151,8 +155,10 @@ void ImGuiOverlay::Draw(Engine& engine, int width, int height) {
         float r = std::min(max.x - min.x, max.y - min.y) * 0.5f;
         list->AddCircleFilled(centre, r, IM_COL32(20, 20, 20, 140), 40);
         list->AddCircle(centre, r, IM_COL32(255, 255, 255, 150), 40, 2);
-        DrawText(list, 15, ImVec2(centre.x - r, centre.y - r), ImVec2(centre.x + r, centre.y + r), TextAnchor::MiddleCenter,
-                 IM_COL32(255, 255, 255, 220), t.label);
+        // The label on one line inside the circle: smaller than 15 points when it would not fit.
+        const float fit = r * 1.8f, wide = ImGui::GetFont()->CalcTextSizeA(15, FLT_MAX, 0, t.label.c_str()).x;
+        DrawText(list, wide > fit ? 15 * fit / wide : 15, ImVec2(centre.x - r, centre.y - r),
+                 ImVec2(centre.x + r, centre.y + r), TextAnchor::MiddleCenter, IM_COL32(255, 255, 255, 220), t.label);
         break;
       }
     }

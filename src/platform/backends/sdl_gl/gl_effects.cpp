@@ -14,7 +14,7 @@
 namespace gh::gl {
 
 // The whole frame drawn once more through the image effects.
-const char* const kPostVertex = R"(#version 330 core
+const char* const kPostVertex = GH_GLSL_PREAMBLE R"(
 out vec2 vUv;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
@@ -23,7 +23,7 @@ void main() {
 }
 )";
 
-const char* const kPostFragment = R"(#version 330 core
+const char* const kPostFragment = GH_GLSL_PREAMBLE R"(
 in vec2 vUv;
 uniform sampler2D uFrame;
 uniform vec2 uResolution;

@@ -29,7 +29,7 @@ constexpr GLenum kMaxAnisotropy = 0x84FF;
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-constexpr const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = GH_GLSL_PREAMBLE R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -64,7 +64,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = GH_GLSL_PREAMBLE R"(
 const int kObjectLights = 8;
 const int kCameraLights = 16;
 in vec3 vWorld;
@@ -138,7 +138,7 @@ void main() {
 )";
 
 // The depth pass: the colour pass's vertex shader, no colour.
-constexpr const char* kDepthFragment = R"(#version 330 core
+constexpr const char* kDepthFragment = GH_GLSL_PREAMBLE R"(
 void main() {}
 )";
 

@@ -4,10 +4,6 @@
 // gl_effects.cpp the image effects pass and screen capture, and sdl_window.cpp creates it on
 // the window's GL context.
 
-#ifndef GL_GLEXT_PROTOTYPES
-#define GL_GLEXT_PROTOTYPES 1
-#endif
-#include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
 #include <array>
@@ -16,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "src/platform/backends/sdl_gl/gl_api.h"
 #include "src/platform/backends/sdl_gl/primitives.h"
 #include "src/platform/render.h"
 

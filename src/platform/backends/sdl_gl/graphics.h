@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "src/platform/application.h"
 #include "src/platform/render.h"
 #include "src/platform/window.h"
 
@@ -21,5 +22,8 @@ struct Graphics {
 
 // Opens the window and the renderer; on failure `window` is null and `error` says why.
 Graphics OpenGraphics(Engine& engine, const WindowConfig& config);
+
+// Links handed to SDL_OpenURL: in the browser build, a new tab of the page's browser.
+LinkLauncher OpenLinksWithSdl();
 
 }  // namespace gh

@@ -198,6 +198,14 @@ class SdlWindow final : public Window {
 
 }  // namespace
 
+LinkLauncher OpenLinksWithSdl() {
+  return [](const std::string& url, std::string* error) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    *error = SDL_GetError();
+    return false;
+  };
+}
+
 Graphics OpenGraphics(Engine& engine, const WindowConfig& config) {
   Graphics g;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -212,9 +220,10 @@ Graphics OpenGraphics(Engine& engine, const WindowConfig& config) {
     g.error = "no display";
     return g;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl::kContextVersion.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kContextVersion.minor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      gl::kContextVersion.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   // The scene draws into its own target with depth; the window only takes the finished image.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -227,7 +236,7 @@ Graphics OpenGraphics(Engine& engine, const WindowConfig& config) {
   }
   SDL_GLContext gl = SDL_GL_CreateContext(w);
   if (!gl) {
-    g.error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    g.error = std::string("no OpenGL context: ") + SDL_GetError();
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return g;

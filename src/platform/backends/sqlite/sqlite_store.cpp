@@ -21,11 +21,24 @@
 
 #include "src/platform/backends/sqlite/write_ahead_log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace gh {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// In the browser the data folder is held in memory over the browser's own storage; the page
+// copies it out after each change (its ghPersist coalesces calls that come while one runs), so
+// a reload keeps what was written.
+void Persist() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (Module.ghPersist) Module.ghPersist(); });
+#endif
+}
 
 // The 'type' column holds the index of the value's alternative in StoredValue.
 constexpr int kTypeInt = 0;
@@ -160,6 +173,7 @@ class SqliteStore final : public KeyValueStore {
 
   void Write(std::string_view key, const StoredValue& value) override {
     if (Store(key, value) != SQLITE_DONE) ReportFailure("save", key);
+    Persist();
   }
 
   void Visit(const std::function<void(std::string_view, const StoredValue&)>& visit) const override {
@@ -187,7 +201,10 @@ class SqliteStore final : public KeyValueStore {
         return false;
       }
     }
-    if (Run(db_.get(), "COMMIT") == SQLITE_OK) return true;
+    if (Run(db_.get(), "COMMIT") == SQLITE_OK) {
+      Persist();
+      return true;
+    }
     Run(db_.get(), "ROLLBACK");
     return false;
   }
@@ -200,6 +217,7 @@ class SqliteStore final : public KeyValueStore {
     if (sqlite3_step(s) != SQLITE_DONE) {
       std::cerr << "store: could not clear " << fileName_ << ": " << sqlite3_errmsg(db_.get()) << '\n';
     }
+    Persist();
   }
 
  private:
