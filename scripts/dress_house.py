@@ -52,6 +52,8 @@ class Room:
         self.node = {"name": name, "children": []}
 
     def add(self, name, shape, pos, scale, color, rot=None, solid=False, shadows=True, emission=None):
+        if shape == "Sphere" and max(scale) < 0.25:
+            shape = "SphereLow"  # knobs, mugs and balls: a quarter of the triangles
         material = {"color": color}
         if emission:
             material["emission"] = emission

@@ -16,7 +16,7 @@ Model/ArmR/ChainSaw with its parts and sounds, and Model/FinalKey. The legs are 
 Model/Hips/LegL|LegR and their knees, which the walk and run clips swing.
 
 Primitives are the engine's: Cube (1 m), Sphere (1 m across), Capsule and Cylinder (2 m tall,
-1 m across) at scale 1.
+1 m across) at scale 1; parts under a quarter metre use the coarse SphereLow and CapsuleLow.
 """
 
 import json
@@ -58,7 +58,17 @@ TEETH = [0.86, 0.82, 0.66, 1]
 HAT = [0.12, 0.1, 0.09, 1]
 
 
+def coarse(shape, scale):
+    """Small round parts take the coarse primitives: a quarter of the triangles, the same look."""
+    if shape == "Sphere" and max(scale) < 0.25:
+        return "SphereLow"
+    if shape == "Capsule" and max(scale) < 0.2:
+        return "CapsuleLow"
+    return shape
+
+
 def mesh(name, shape, pos, scale, color, rot=None, emission=None, shadows=True):
+    shape = coarse(shape, scale)
     material = {"color": color}
     if emission:
         material["emission"] = emission

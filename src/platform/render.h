@@ -20,7 +20,8 @@ struct Material {
   }
 };
 
-// Draws a primitive mesh ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad") with a
+// Draws a primitive mesh ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"; "SphereLow"
+// and "CapsuleLow" are coarser, for small parts) with a
 // material. Swapping the material at run time is writing the field.
 class MeshRenderer : public Component {
  public:
@@ -164,13 +165,16 @@ struct QualityLevel {
   float renderScale = 1;
   // The most lights that shine on one object (1..8): those whose range reaches it, nearest first.
   int pixelLights = 8;
+  // Round primitives (spheres, capsules) drawn with their coarse meshes: a quarter of the
+  // triangles, for the lowest level, where vertex work on a software rasteriser shows.
+  bool coarseShapes = false;
   static void Reflect(StructBuilder<QualityLevel>& s) {
     s.field<&QualityLevel::name>("name").field<&QualityLevel::antiAliasing>("antiAliasing")
         .field<&QualityLevel::masterTextureLimit>("masterTextureLimit")
         .field<&QualityLevel::anisotropicFiltering>("anisotropicFiltering")
         .field<&QualityLevel::blendWeights>("blendWeights").field<&QualityLevel::vSyncCount>("vSyncCount")
         .field<&QualityLevel::shadowCascades>("shadowCascades").field<&QualityLevel::renderScale>("renderScale")
-        .field<&QualityLevel::pixelLights>("pixelLights");
+        .field<&QualityLevel::pixelLights>("pixelLights").field<&QualityLevel::coarseShapes>("coarseShapes");
   }
 };
 

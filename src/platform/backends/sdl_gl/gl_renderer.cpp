@@ -161,6 +161,9 @@ GLuint Compile(GLenum kind, const char* source, const char* defines, std::string
   return s;
 }
 
+// (radius / distance) squared under which a round primitive takes its coarse mesh.
+constexpr float kSmallOnScreen = 0.04f * 0.04f;
+
 constexpr GLuint kInstanceAttrib = 3;  // locations 3..13
 constexpr GLuint kInstanceAttribs = 11;
 
@@ -270,8 +273,12 @@ std::string GlRenderer::Init() {
   if (!error.empty()) return error;
   glGenVertexArrays(1, &postVao_);
   glGenBuffers(1, &instanceVbo_);
-  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"})
+  for (const char* name : {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", "SphereLow", "CapsuleLow"})
     meshes_.emplace(name, Upload(MakePrimitive(name)));
+  sphere_ = &meshes_.at("Sphere");
+  sphereLow_ = &meshes_.at("SphereLow");
+  capsule_ = &meshes_.at("Capsule");
+  capsuleLow_ = &meshes_.at("CapsuleLow");
   // The line strip buffer grows as needed and is refilled in place.
   MeshData empty;
   lines_ = Upload(empty);
@@ -543,6 +550,7 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
   // vertex work, which a software rasteriser does on one thread.
   const Frustum frustum(viewProj);
   draws_.clear();
+  const bool coarse = quality.active.coarseShapes;
   for (const MeshRenderer* r : renderers_) {
     if (!(cam.cullingMask & (1 << r->gameObject().layer()))) continue;
     const GpuMesh* mesh = Mesh(r->mesh);
@@ -553,6 +561,10 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
     Vector3 center = t.TransformPoint(mesh->center);
     float distance = (center - cp).sqrMagnitude();
     if (!frustum.SphereVisible(center, radius)) continue;
+    // A round shape small on screen (under about a twentieth of the view across) looks the
+    // same with the coarse mesh; at coarse levels every one takes it.
+    if ((mesh == sphere_ || mesh == capsule_) && (coarse || radius * radius < kSmallOnScreen * distance))
+      mesh = mesh == sphere_ ? sphereLow_ : capsuleLow_;
     draws_.push_back({mesh, r, Texture(r->material.texture), r->material.color.a < 1, distance, center, radius});
   }
   // By mesh and texture so state changes happen once per group; in a group the opaque ones

@@ -132,6 +132,11 @@ class GlRenderer final : public Renderer, public EngineService {
   const GlitchEffect* glitch_ = nullptr;
   const TiltShift* tilt_ = nullptr;
   std::map<std::string, GpuMesh, std::less<>> meshes_;
+  // The round primitives and their coarse stand-ins, for quality levels with coarse shapes.
+  const GpuMesh* sphere_ = nullptr;
+  const GpuMesh* sphereLow_ = nullptr;
+  const GpuMesh* capsule_ = nullptr;
+  const GpuMesh* capsuleLow_ = nullptr;
   struct GpuTexture {
     GLuint id = 0;
     int levels = 1;  // mipmap levels

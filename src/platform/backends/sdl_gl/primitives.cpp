@@ -55,16 +55,18 @@ struct Ring {
   float radius, y, ny;
 };
 
-MeshData Sphere() {
-  return Revolve(16, 24, [](float t) {
+// `rings` and `segments` set the smoothness: the small variants (a button, a finger) cost a
+// quarter of the triangles, which a software rasteriser feels on a body of many parts.
+MeshData Sphere(int rings = 16, int segments = 24) {
+  return Revolve(rings, segments, [](float t) {
     float phi = (t - 0.5f) * mathf::kPi;
     return Ring{0.5f * std::cos(phi), 0.5f * std::sin(phi), std::sin(phi)};
   });
 }
 
-MeshData Capsule() {
+MeshData Capsule(int rings = 24, int segments = 24) {
   // Two hemispheres of radius 0.5 joined by a 1-high band: 2 high in all.
-  return Revolve(24, 24, [](float t) {
+  return Revolve(rings, segments, [](float t) {
     float phi = (t - 0.5f) * mathf::kPi;
     float y = 0.5f * std::sin(phi) + (t < 0.5f ? -0.5f : 0.5f);
     return Ring{0.5f * std::cos(phi), y, std::sin(phi)};
@@ -93,6 +95,8 @@ MeshData MakePrimitive(std::string_view name) {
   if (name == "Cube") return Cube();
   if (name == "Sphere") return Sphere();
   if (name == "Capsule") return Capsule();
+  if (name == "SphereLow") return Sphere(8, 12);
+  if (name == "CapsuleLow") return Capsule(12, 12);
   if (name == "Cylinder") return Cylinder();
   MeshData m;
   if (name == "Plane") Quad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0});
