@@ -28,6 +28,14 @@ class MeshRenderer : public Component {
   std::string mesh = "Cube";
   Material material;
   bool castShadows = true;
+  // The drawing backend's own handle for `mesh`, with the backend and the name it was found
+  // for: a frame looks the mesh up by name only after the name changed.
+  struct DrawCache {
+    std::uint64_t owner = 0;  // the backend instance's number (never reused)
+    const void* mesh = nullptr;
+    std::string name;
+  };
+  mutable DrawCache drawCache;
   static void Reflect(ClassBuilder<MeshRenderer>& c) {
     c.field<&MeshRenderer::mesh>("mesh").field<&MeshRenderer::material>("material").field<&MeshRenderer::castShadows>("castShadows");
   }

@@ -374,6 +374,16 @@ GLuint GlRenderer::Texture(const ResourceRef& ref) {
   return tex.id;
 }
 
+const GpuMesh* GlRenderer::MeshOf(const MeshRenderer& r) {
+  MeshRenderer::DrawCache& cache = r.drawCache;
+  if (cache.owner == instance_ && cache.mesh && cache.name == r.mesh) return static_cast<const GpuMesh*>(cache.mesh);
+  const GpuMesh* mesh = Mesh(r.mesh);  // the map keeps its entries in place: the pointer stays good
+  cache.owner = instance_;
+  cache.mesh = mesh;
+  cache.name = r.mesh;
+  return mesh;
+}
+
 // A primitive by name, else a mesh file below content/, flat shaded; a missing or bad file is
 // reported once and draws nothing.
 const GpuMesh* GlRenderer::Mesh(const std::string& name) {
@@ -553,7 +563,7 @@ void GlRenderer::DrawCamera(const Camera& cam, int width, int height) {
   const bool coarse = quality.active.coarseShapes;
   for (const MeshRenderer* r : renderers_) {
     if (!(cam.cullingMask & (1 << r->gameObject().layer()))) continue;
-    const GpuMesh* mesh = Mesh(r->mesh);
+    const GpuMesh* mesh = MeshOf(*r);
     if (!mesh->count) continue;
     const Transform& t = r->transform();
     Vector3 scale = t.lossyScale();

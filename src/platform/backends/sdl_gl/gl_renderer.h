@@ -74,6 +74,8 @@ class GlRenderer final : public Renderer, public EngineService {
   void DrawLines(Vector3 cameraPos);
   GLuint Texture(const ResourceRef& ref);
   const GpuMesh* Mesh(const std::string& name);
+  // The renderer's mesh, by the handle it keeps, looked up by name when the name changed.
+  const GpuMesh* MeshOf(const MeshRenderer& r);
   void Capture();
 
   Engine& engine_;
@@ -132,6 +134,12 @@ class GlRenderer final : public Renderer, public EngineService {
   const GlitchEffect* glitch_ = nullptr;
   const TiltShift* tilt_ = nullptr;
   std::map<std::string, GpuMesh, std::less<>> meshes_;
+  // This renderer's number, for the handles renderers keep of its meshes.
+  std::uint64_t instance_ = NextInstance();
+  static std::uint64_t NextInstance() {
+    static std::uint64_t next = 0;
+    return ++next;
+  }
   // The round primitives and their coarse stand-ins, for quality levels with coarse shapes.
   const GpuMesh* sphere_ = nullptr;
   const GpuMesh* sphereLow_ = nullptr;
