@@ -19,8 +19,11 @@ Primitives are the engine's: Cube (1 m), Sphere (1 m across), Cylinder and Capsu
 """
 
 import json
-import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_nodes import mesh  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "content", "templates", "HouseDressing.json")
@@ -52,18 +55,8 @@ class Room:
         self.node = {"name": name, "children": []}
 
     def add(self, name, shape, pos, scale, color, rot=None, solid=False, shadows=True, emission=None):
-        if shape == "Sphere" and max(scale) < 0.25:
-            shape = "SphereLow"  # knobs, mugs and balls: a quarter of the triangles
-        material = {"color": color}
-        if emission:
-            material["emission"] = emission
-        fields = {"mesh": shape, "material": material}
-        if not shadows:
-            fields["castShadows"] = False
-        node = {"name": name, "position": [round(v, 4) for v in pos], "scale": [round(v, 4) for v in scale]}
-        if rot:
-            node["rotation"] = rot
-        node["components"] = [{"type": "MeshRenderer", "fields": fields}]
+        node = mesh(name, shape, [round(v, 4) for v in pos], [round(v, 4) for v in scale], color, rot=rot,
+                    emission=emission, shadows=shadows)
         if solid:
             node["components"].append({"type": "BoxCollider"})
         self.node["children"].append(node)

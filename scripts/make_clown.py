@@ -22,6 +22,10 @@ Primitives are the engine's: Cube (1 m), Sphere (1 m across), Capsule and Cylind
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_nodes import mesh  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TEMPLATES = os.path.join(ROOT, "content", "templates")
@@ -56,30 +60,6 @@ DARK = [0.05, 0.04, 0.04, 1]
 MOUTH = [0.5, 0.02, 0.03, 1]
 TEETH = [0.86, 0.82, 0.66, 1]
 HAT = [0.12, 0.1, 0.09, 1]
-
-
-def coarse(shape, scale):
-    """Small round parts take the coarse primitives: a quarter of the triangles, the same look."""
-    if shape == "Sphere" and max(scale) < 0.25:
-        return "SphereLow"
-    if shape == "Capsule" and max(scale) < 0.2:
-        return "CapsuleLow"
-    return shape
-
-
-def mesh(name, shape, pos, scale, color, rot=None, emission=None, shadows=True):
-    shape = coarse(shape, scale)
-    material = {"color": color}
-    if emission:
-        material["emission"] = emission
-    fields = {"mesh": shape, "material": material}
-    if not shadows:
-        fields["castShadows"] = False
-    node = {"name": name, "position": pos, "scale": scale,
-            "components": [{"type": "MeshRenderer", "fields": fields}]}
-    if rot:
-        node["rotation"] = rot
-    return node
 
 
 def pivot(name, pos, children, rot=None, node_id=None, components=None):
